@@ -1,0 +1,222 @@
+#include "database.hpp"
+
+#include "globals.hpp"
+#include "labels.hpp"
+#include "message.hpp"
+
+#include <cerrno>
+
+unsigned long long line_no = 0;
+
+namespace {
+
+constexpr std::string_view entry_start = "@entry{";
+
+// Reused from record to record so that reading costs no allocation per entry.
+std::string entry_key;
+std::string entry_term;
+std::string entry_description;
+
+bool is_white(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void skip_white(std::string_view record, std::size_t& position) {
+    while (position < record.size() && is_white(record[position])) {
+        ++position;
+    }
+}
+
+// Reads one field, counting braces. A "}" that brings the depth to 0 ends the field and
+// is not stored; so does a "," when commas end the field. A brace right after a backslash
+// is an ordinary character. Returns false when the record ends first.
+bool read_field(std::string_view record, std::size_t& position, int& depth, bool commas_end,
+                std::string& field) {
+    field.clear();
+    for (;;) {
+        if (position >= record.size()) {
+            return false;
+        }
+        char c = record[position++];
+        bool escaped = record[position - 2] == '\\';
+        if (c == '{' && !escaped) {
+            ++depth;
+        } else if (c == '}' && !escaped) {
+            if (--depth <= 0) {
+                return true;
+            }
+        } else if (c == ',' && commas_end) {
+            return true;
+        }
+        field.push_back(c);
+    }
+}
+
+} // namespace
+
+int parse_entry(std::string_view record, std::string& key, std::string& term,
+                std::string& description, std::size_t& position) {
+    position = entry_start.size();
+    int depth = 1;
+    term.clear();
+    description.clear();
+    if (!read_field(record, position, depth, true, key)) {
+        return 1;
+    }
+    skip_white(record, position);
+    if (depth > 0 && !read_field(record, position, depth, true, term)) {
+        return 1;
+    }
+    if (term.empty()) {
+        term = key;
+    }
+    skip_white(record, position);
+    if (depth > 0 && !read_field(record, position, depth, false, description)) {
+        return 1;
+    }
+    return 0;
+}
+
+void write_entry(TextWriter& stream, const char* file_name, std::string_view list,
+                 const std::string& key, const std::string& term, const std::string& description,
+                 std::string_view trailer, std::string_view list_mode,
+                 std::string_view pageref_mode, std::string_view page) {
+    const std::string_view parts[] = {"\\WordlarkEntry{",
+                                      list,
+                                      key,
+                                      "@{",
+                                      key,
+                                      "}{",
+                                      term,
+                                      "}{",
+                                      description,
+                                      "}{",
+                                      trailer,
+                                      "}{",
+                                      list,
+                                      "}{",
+                                      list_mode,
+                                      "}{\\WordlarkPage{",
+                                      pageref_mode,
+                                      "}{",
+                                      page,
+                                      "}}|WordlarkNull}{0}\n"};
+    for (std::string_view part : parts) {
+        text_write(stream, part);
+    }
+    log_message(2, screen, "o");
+    log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),
+                term.c_str(), description.c_str());
+    ++db_success;
+}
+
+void resolve_entry(int pass, const char* file_name, const std::string& record) {
+    std::size_t position = 0;
+    if (parse_entry(record, entry_key, entry_term, entry_description, position) != 0) {
+        log_message(2, screen, "x");
+        log_message(1, logfile, "\n%s:%llu parse error: %s", file_name, line_no, record.c_str());
+        ++db_parse_errors;
+        return;
+    }
+    std::string_view trailer = std::string_view(record).substr(position);
+    while (!trailer.empty() && trailer.back() == ' ') {
+        trailer.remove_suffix(1);
+    }
+    if (pass == 0) {
+        ListCursor cursor{};
+        for (Label* label = find_label(cursor, 0, entry_key); label != nullptr;
+             label = find_label(cursor, 1, entry_key)) {
+            if (label->resolved == 0) {
+                write_entry(output_stream, file_name, label->list, entry_key, entry_term,
+                            entry_description, trailer, label->list_mode, label->pageref_mode,
+                            label->page);
+                label->resolved = 1;
+            } else {
+                log_message(2, screen, "i");
+                log_message(3, logfile, "\n%s:%llu %s already resolved", file_name, line_no,
+                            entry_key.c_str());
+                ++db_already_defined;
+            }
+        }
+    } else if (pass == 1) {
+        ListCursor wildcards{};
+        Label* wildcard = find_label(wildcards, 0, "*");
+        if (wildcard == nullptr) {
+            log_message(2, screen, ".");
+            log_message(5, logfile, "\n%s:%llu %s@%s(%s) not needed", file_name, line_no,
+                        entry_key.c_str(), entry_term.c_str(), entry_description.c_str());
+            return;
+        }
+        for (; wildcard != nullptr; wildcard = find_label(wildcards, 1, "*")) {
+            ListCursor explicit_reference{};
+            if (find_label(explicit_reference, 0, entry_key, wildcard->list) == nullptr) {
+                write_entry(output_stream, file_name, wildcard->list, entry_key, entry_term,
+                            entry_description, trailer, wildcard->list_mode, wildcard->pageref_mode,
+                            wildcard->page);
+                wildcard->resolved = 1;
+            }
+        }
+    }
+}
+
+void read_database(int pass, TextReader& file, const char* name) {
+    // Reused across records and files: memory follows the longest record, not the file.
+    static std::string record;
+    line_no = 0;
+    bool pending = false;
+    bool started = false;
+    bool continues = false; // the previous piece filled the buffer: this one is not a line start
+    TextPiece piece;
+    while (text_read_piece(file, piece)) {
+        const std::string& line = piece.text;
+        if (!line.empty() && line.back() == '\n') {
+            ++line_no;
+        }
+        bool line_start = !continues;
+        continues = piece.filled;
+        bool is_entry_start = line_start && line.starts_with(entry_start);
+        if (!started && !is_entry_start) {
+            continue;
+        }
+        started = true;
+        if (is_entry_start) {
+            if (pending) {
+                resolve_entry(pass, name, record);
+            }
+            record.assign(line);
+            pending = true;
+        } else if (line_start && !line.empty() && line.front() == '%') {
+            continue;
+        } else {
+            record.append(line);
+        }
+        if (!record.empty() && record.back() == '\n') {
+            record.back() = ' ';
+        }
+    }
+    if (pending) {
+        resolve_entry(pass, name, record);
+    }
+    record.clear();
+}
+
+void read_databases() {
+    for (int pass = 0; pass <= 1; ++pass) {
+        for (const ListNode* node = database_list.first; node != nullptr; node = node->next) {
+            const char* name = static_cast<const std::string*>(node->data)->c_str();
+            TextReader file;
+            if (text_open(file, name) != 0) {
+                report_error("database %s", name);
+                continue;
+            }
+            log_message(2, screen, "(%s ", name);
+            read_database(pass, file, name);
+            if (file.error != 0) {
+                errno = file.error;
+                report_error("database %s", name);
+            }
+            text_close(file);
+            log_message(2, screen, ")");
+        }
+    }
+}

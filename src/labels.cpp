@@ -1,0 +1,286 @@
+#include "labels.hpp"
+
+#include "globals.hpp"
+#include "message.hpp"
+#include "textio.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::string_view entry_keyword = "\\WLK@entry";
+constexpr std::string_view input_keyword = "\\@input";
+
+// First and last stored record of one label text; the chain runs through next_same.
+struct LabelChain {
+    Label* first;
+    Label* last;
+};
+
+// Keys view into the first record's own label text, which never changes once stored.
+std::unordered_map<std::string_view, LabelChain> label_index;
+
+// One aux file being read, linked to the file that included it.
+struct AuxFrame {
+    const char* name;
+    unsigned long long line_no;
+    dev_t device;
+    ino_t inode;
+    const AuxFrame* includer;
+};
+
+char* copy_text(std::string_view text, const char* condition, int line) {
+    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy == nullptr) {
+        fatal_check_failed(condition, __FILE_NAME__, line);
+    }
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+}
+
+void set_label_texts(Label* label, const std::string_view fields[5]) {
+    label->pageref_mode = copy_text(fields[1], "label->pageref_mode != 0", __LINE__);
+    label->list = copy_text(fields[2], "label->list != 0", __LINE__);
+    label->list_mode = copy_text(fields[3], "label->list_mode != 0", __LINE__);
+    label->page = copy_text(fields[4], "label->page != 0", __LINE__);
+}
+
+void free_label_texts(Label* label) {
+    std::free(label->pageref_mode);
+    std::free(label->list);
+    std::free(label->list_mode);
+    std::free(label->page);
+}
+
+void store_label(Label* label) {
+    list_append(label_list, label);
+    auto [it, added] = label_index.try_emplace(label->label, LabelChain{label, label});
+    if (!added) {
+        it->second.last->next_same = label;
+        it->second.last = label;
+    }
+}
+
+// The rest of a piece after a keyword, or nothing when the piece does not start with it.
+bool starts_with_keyword(std::string_view line, std::string_view keyword) {
+    return line.substr(0, keyword.size()) == keyword;
+}
+
+void handle_reference(const AuxFrame& frame, const std::string& line) {
+    std::string_view fields[5];
+    if (scan_label_fields(std::string_view(line).substr(entry_keyword.size()), fields) != 0) {
+        log_message(2, screen, "x");
+        log_message(1, logfile, "\n%s:%llu parse error: %s", frame.name, frame.line_no,
+                    line.c_str());
+        ++aux_parse_errors;
+        return;
+    }
+    ListCursor cursor{};
+    Label* stored = find_label(cursor, 0, fields[0], fields[2]);
+    if (stored == nullptr) {
+        auto* label = static_cast<Label*>(std::malloc(sizeof(Label)));
+        FATAL_CHECK(label != nullptr, "label != 0");
+        label->label = copy_text(fields[0], "label->label != 0", __LINE__);
+        set_label_texts(label, fields);
+        label->resolved = 0;
+        label->next_same = nullptr;
+        store_label(label);
+        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name, frame.line_no,
+                    label->label, label->pageref_mode, label->list, label->list_mode, label->page);
+        ++aux_success;
+        log_message(2, screen, "i");
+        return;
+    }
+    // The fields view into the line, which is not NUL-terminated after each field.
+    std::string texts[5];
+    for (int i = 0; i < 5; ++i) {
+        texts[i] = fields[i];
+    }
+    if (label_overrides(stored->pageref_mode, stored->list_mode, fields[1], fields[3])) {
+        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s overrides %s[%s](%s)%s@%s", frame.name,
+                    frame.line_no, texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
+                    texts[3].c_str(), texts[4].c_str(), stored->label, stored->pageref_mode,
+                    stored->list, stored->list_mode, stored->page);
+        log_message(2, screen, "o");
+        // The label text is equal by construction and stays, since the index views it.
+        free_label_texts(stored);
+        set_label_texts(stored, fields);
+        ++aux_overrides;
+    } else {
+        log_message(4, logfile, "\n%s:%llu %s[%s](%s)%s@%s ignored", frame.name, frame.line_no,
+                    texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
+                    texts[4].c_str());
+        log_message(2, screen, ".");
+    }
+}
+
+bool on_include_chain(const AuxFrame* frame, dev_t device, ino_t inode) {
+    for (; frame != nullptr; frame = frame->includer) {
+        if (frame->device == device && frame->inode == inode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int read_aux(const char* name, AuxFrame* includer);
+
+void handle_include(AuxFrame& frame, const std::string& line) {
+    std::string_view name;
+    if (scan_include_name(std::string_view(line).substr(input_keyword.size()), name) != 0) {
+        return;
+    }
+    std::string file_name(name);
+    read_aux(file_name.c_str(), &frame);
+}
+
+int read_aux(const char* name, AuxFrame* includer) {
+    TextReader reader;
+    if (text_open(reader, name) != 0) {
+        report_error("input-file %s", name);
+        return 1;
+    }
+    struct stat info {};
+    fstat(reader.fd, &info);
+    if (includer != nullptr && on_include_chain(includer, info.st_dev, info.st_ino)) {
+        text_close(reader);
+        log_message(1, screen_and_log, "\n%s:%llu include cycle: %s not read again", includer->name,
+                    includer->line_no, name);
+        return 0;
+    }
+    AuxFrame frame{name, 0, info.st_dev, info.st_ino, includer};
+    log_message(2, screen, "(%s ", name);
+    TextPiece piece;
+    bool continues = false; // the previous piece filled the buffer: this one is not a line start
+    while (text_read_piece(reader, piece)) {
+        const std::string& line = piece.text;
+        if (!line.empty() && line.back() == '\n') {
+            ++frame.line_no;
+        }
+        bool line_start = !continues;
+        continues = piece.filled;
+        if (!line_start) {
+            continue;
+        }
+        if (starts_with_keyword(line, entry_keyword)) {
+            handle_reference(frame, line);
+        } else if (starts_with_keyword(line, input_keyword)) {
+            handle_include(frame, line);
+        }
+    }
+    if (reader.error != 0) {
+        errno = reader.error;
+        report_error("input-file %s", name);
+    }
+    text_close(reader);
+    log_message(2, screen, ")");
+    return 0;
+}
+
+// Takes one braced field of 1 to label_field_max characters other than "}" from the front
+// of text. Returns false when no character was taken.
+bool take_field(std::string_view& text, std::string_view& field) {
+    if (text.empty() || text.front() != '{') {
+        return false;
+    }
+    text.remove_prefix(1);
+    std::size_t n = 0;
+    while (n < label_field_max && n < text.size() && text[n] != '}') {
+        ++n;
+    }
+    if (n == 0) {
+        return false;
+    }
+    field = text.substr(0, n);
+    text.remove_prefix(n);
+    return true;
+}
+
+} // namespace
+
+Label* find_label(ListCursor& cursor, int restart, std::string_view label,
+                  std::optional<std::string_view> list) {
+    if (restart == 0) {
+        auto it = label_index.find(label);
+        cursor.first = it == label_index.end() ? nullptr : it->second.first;
+        cursor.current = cursor.first;
+    } else {
+        if (cursor.current == nullptr) {
+            return nullptr;
+        }
+        cursor.current = cursor.current->next_same;
+    }
+    for (; cursor.current != nullptr; cursor.current = cursor.current->next_same) {
+        // The chain holds only records of one label text; the test keeps a stray cursor
+        // from a search for another text from matching.
+        if (cursor.current->label == label && (!list || cursor.current->list == *list)) {
+            return cursor.current;
+        }
+    }
+    return nullptr;
+}
+
+long long count_unresolved(const List& labels) {
+    long long count = 0;
+    for (const ListNode* node = labels.first; node != nullptr; node = node->next) {
+        const auto* label = static_cast<const Label*>(node->data);
+        if (label->resolved == 0) {
+            log_message(1, screen_and_log, "\n%s[%s](%s)%s@%s unresolved", label->label,
+                        label->pageref_mode, label->list, label->list_mode, label->page);
+            ++count;
+        }
+    }
+    return count;
+}
+
+int read_aux_file(const char* name) {
+    return read_aux(name, nullptr);
+}
+
+int scan_label_fields(std::string_view text, std::string_view fields[5]) {
+    for (int i = 0; i < 5; ++i) {
+        if (!take_field(text, fields[i])) {
+            return 1;
+        }
+        if (i == 4) {
+            break;
+        }
+        if (text.empty() || text.front() != '}') {
+            return 1;
+        }
+        text.remove_prefix(1);
+    }
+    return 0;
+}
+
+int scan_include_name(std::string_view text, std::string_view& name) {
+    return take_field(text, name) ? 0 : 1;
+}
+
+bool label_overrides(std::string_view stored_pageref_mode, std::string_view stored_list_mode,
+                     std::string_view new_pageref_mode, std::string_view new_list_mode) {
+    if (stored_pageref_mode == "n" && new_pageref_mode != "n") {
+        return true;
+    }
+    return stored_list_mode == "n" && new_list_mode != "n";
+}
+
+void labels_reset() {
+    label_index.clear();
+    for (ListNode* node = label_list.first; node != nullptr;) {
+        auto* label = static_cast<Label*>(node->data);
+        free_label_texts(label);
+        std::free(label->label);
+        std::free(label);
+        ListNode* next = node->next;
+        std::free(node);
+        node = next;
+    }
+    label_list = List{};
+}

@@ -1,0 +1,64 @@
+// Label store: the references of the aux files, their lookup, the unresolved report, and
+// the aux file reader.
+#ifndef WORDLARK_LABELS_HPP
+#define WORDLARK_LABELS_HPP
+
+#include "list.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The longest field of a reference line.
+inline constexpr std::size_t label_field_max = 128;
+
+// One stored reference. The five texts are heap copies of 1 to 128 characters.
+struct Label {
+    char* label;        // key of the referenced term; "*" stands for every term of the list
+    char* pageref_mode; // "n" is the weakest value in the duplicate rule
+    char* list;         // the glossary list the reference belongs to
+    char* list_mode;    // "n" is the weakest value in the duplicate rule
+    char* page;
+    std::int16_t resolved; // 1 once an output line has been written for it
+    Label* next_same;      // next stored record with the same label text, in label_list order
+};
+
+// Iteration state of find_label: first is the record a search starts from, current the
+// last match (null once a search has run off the end). Zero-initialise before first use.
+struct ListCursor {
+    Label* first;
+    Label* current;
+};
+
+// restart 0 searches from the first stored label with text `label`; restart 1 continues
+// after the last match. With a list text only labels of that list match. Returns the
+// match, or null when there is none (and then restart 1 keeps returning null).
+// Visits the matches in label_list order; costs the number of records with that label.
+Label* find_label(ListCursor& cursor, int restart, std::string_view label,
+                  std::optional<std::string_view> list = std::nullopt);
+
+// Lists every label whose resolved is 0 on the screen and in the log; returns how many.
+long long count_unresolved(const List& labels);
+
+// Reads name and every aux file it includes, storing the references in label_list.
+// Returns 1 when name cannot be opened (already reported), otherwise 0.
+int read_aux_file(const char* name);
+
+// Splits the text after "\WLK@entry" into five braced fields of 1 to 128 characters.
+// The fifth may lack its closing brace and is cut at 128 characters. Returns 0 when all
+// five were taken (fields then view into text), 1 otherwise.
+int scan_label_fields(std::string_view text, std::string_view fields[5]);
+
+// Takes the braced name after "\@input": "{", 1 to 128 characters other than "}", and an
+// optional "}". Returns 0 with name viewing into text, or 1 when no name was taken.
+int scan_include_name(std::string_view text, std::string_view& name);
+
+// The duplicate rule: a new reference replaces a stored one with the same label and list
+// only when it turns an "n" pageref_mode, or else an "n" list_mode, into something else.
+bool label_overrides(std::string_view stored_pageref_mode, std::string_view stored_list_mode,
+                     std::string_view new_pageref_mode, std::string_view new_list_mode);
+
+// Forgets every stored label (tests and fuzzers run many cases in one process).
+void labels_reset();
+
+#endif

@@ -1,0 +1,36 @@
+// Messages: leveled output to the screen and the log file, error reports, fatal checks.
+#ifndef WORDLARK_MESSAGE_HPP
+#define WORDLARK_MESSAGE_HPP
+
+// Channel mask bits of log_message.
+inline constexpr int screen = 1;
+inline constexpr int logfile = 2;
+inline constexpr int screen_and_log = screen | logfile;
+
+// Writes the formatted text to standard output when level <= verbosity and the mask has
+// `screen`, and to the log file when level <= verbosity + 1 and the mask has `logfile`.
+// Adds nothing to the text and never flushes.
+void log_message(int level, int channels, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Reports a failed file operation on standard error as "\n<progname>: <message>: <system
+// text>\n", using errno as it was on entry. Flushes standard output first and every output
+// stream afterwards.
+void report_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the fatal-check diagnostic for `condition` to standard error and ends the program
+// with status 3 at once, without writing out what the output streams still buffer.
+[[noreturn]] void fatal_check_failed(const char* condition, const char* file, int line);
+
+// Ends the program through fatal_check_failed when ok is false.
+#define FATAL_CHECK(ok, condition)                                                                 \
+    do {                                                                                           \
+        if (!(ok)) {                                                                               \
+            fatal_check_failed(condition, __FILE_NAME__, __LINE__);                                \
+        }                                                                                          \
+    } while (0)
+
+// Routes every failed allocation of the standard library to the fatal diagnostic.
+void install_out_of_memory_handler();
+
+#endif

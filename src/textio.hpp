@@ -1,0 +1,63 @@
+// Text I/O: DOS-style text input in bounded line pieces, and buffered CR LF output.
+#ifndef WORDLARK_TEXTIO_HPP
+#define WORDLARK_TEXTIO_HPP
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The longest line piece a reader hands out: a line buffer of 1024 bytes less its terminator.
+inline constexpr std::size_t piece_max = 1023;
+
+// One open input file. Every CR byte is dropped, the first Ctrl-Z ends the file, and a
+// read error ends it too (remembered in `error`). The file is read in large blocks.
+struct TextReader {
+    int fd = -1;
+    std::unique_ptr<char[]> block;
+    std::size_t block_size = 0;
+    std::size_t pos = 0;
+    std::size_t len = 0;
+    bool ended = false;
+    int error = 0; // errno of the read that failed, 0 if none
+};
+
+// One line piece as the readers see it.
+struct TextPiece {
+    std::string text;    // visible text: stops before the first NUL byte of the piece
+    bool filled = false; // the piece ended because it reached piece_max bytes without a LF
+};
+
+// Opens name for reading. Returns 0, or 1 with errno set when the open fails.
+// block_size 0 means the default; tests pass small sizes to cross block boundaries.
+int text_open(TextReader& reader, const char* name, std::size_t block_size = 0);
+
+// Reads the next piece: up to piece_max bytes, ending after a LF, where the piece is full,
+// or at the end of the file. Returns false when the file has nothing more.
+bool text_read_piece(TextReader& reader, TextPiece& piece);
+
+// Closes the file; the reader may be opened again.
+void text_close(TextReader& reader);
+
+// A buffered output stream whose every LF is stored as CR LF.
+struct TextWriter {
+    int fd = -1;
+    std::string buffer;
+};
+
+inline TextWriter stdout_writer{1, {}};
+inline TextWriter stderr_writer{2, {}};
+
+// Creates or truncates name for writing. Returns 0, or 1 with errno set.
+int text_create(TextWriter& writer, const char* name);
+
+// Appends text, turning each LF into CR LF. Writes out when the buffer is large.
+void text_write(TextWriter& writer, std::string_view text);
+
+// Writes out everything buffered. Write errors are not reported.
+void text_flush(TextWriter& writer);
+
+// Closes the file without writing out what is still buffered.
+void text_discard(TextWriter& writer);
+
+#endif
