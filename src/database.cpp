@@ -6,6 +6,10 @@
 
 #include <cerrno>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 unsigned long long line_no = 0;
 
 namespace {
@@ -27,6 +31,31 @@ void skip_white(std::string_view record, std::size_t& position) {
     }
 }
 
+// Length of the run at p holding no brace, nor a comma when commas count, at most n.
+std::size_t find_stop(const char* p, std::size_t n, bool commas) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    const __m128i comma = _mm_set1_epi8(commas ? ',' : '{');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
+                                   _mm_cmpeq_epi8(v, comma));
+        if (int mask = _mm_movemask_epi8(hit); mask != 0) {
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        char c = p[i];
+        if (c == '{' || c == '}' || (commas && c == ',')) {
+            break;
+        }
+    }
+    return i;
+}
+
 // Reads one field, counting braces. A "}" that brings the depth to 0 ends the field and
 // is not stored; so does a "," when commas end the field. A brace right after a backslash
 // is an ordinary character. Returns false when the record ends first.
@@ -34,6 +63,9 @@ bool read_field(std::string_view record, std::size_t& position, int& depth, bool
                 std::string& field) {
     field.clear();
     for (;;) {
+        std::size_t run = find_stop(record.data() + position, record.size() - position, commas_end);
+        field.append(record.data() + position, run);
+        position += run;
         if (position >= record.size()) {
             return false;
         }
@@ -45,7 +77,7 @@ bool read_field(std::string_view record, std::size_t& position, int& depth, bool
             if (--depth <= 0) {
                 return true;
             }
-        } else if (c == ',' && commas_end) {
+        } else if (c == ',') {
             return true;
         }
         field.push_back(c);
@@ -81,29 +113,32 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
                  const std::string& key, const std::string& term, const std::string& description,
                  std::string_view trailer, std::string_view list_mode,
                  std::string_view pageref_mode, std::string_view page) {
-    const std::string_view parts[] = {"\\WordlarkEntry{",
-                                      list,
-                                      key,
-                                      "@{",
-                                      key,
-                                      "}{",
-                                      term,
-                                      "}{",
-                                      description,
-                                      "}{",
-                                      trailer,
-                                      "}{",
-                                      list,
-                                      "}{",
-                                      list_mode,
-                                      "}{\\WordlarkPage{",
-                                      pageref_mode,
-                                      "}{",
-                                      page,
-                                      "}}|WordlarkNull}{0}\n"};
-    for (std::string_view part : parts) {
-        text_write(stream, part);
+    // One write per line: the CR LF conversion then runs once over the whole line.
+    static std::string line;
+    line.clear();
+    for (std::string_view part : {std::string_view("\\WordlarkEntry{"),
+                                  list,
+                                  std::string_view(key),
+                                  std::string_view("@{"),
+                                  std::string_view(key),
+                                  std::string_view("}{"),
+                                  std::string_view(term),
+                                  std::string_view("}{"),
+                                  std::string_view(description),
+                                  std::string_view("}{"),
+                                  trailer,
+                                  std::string_view("}{"),
+                                  list,
+                                  std::string_view("}{"),
+                                  list_mode,
+                                  std::string_view("}{\\WordlarkPage{"),
+                                  pageref_mode,
+                                  std::string_view("}{"),
+                                  page,
+                                  std::string_view("}}|WordlarkNull}{0}\n")}) {
+        line.append(part);
     }
+    text_write(stream, line);
     log_message(2, screen, "o");
     log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),
                 term.c_str(), description.c_str());
@@ -168,7 +203,7 @@ void read_database(int pass, TextReader& file, const char* name) {
     bool continues = false; // the previous piece filled the buffer: this one is not a line start
     TextPiece piece;
     while (text_read_piece(file, piece)) {
-        const std::string& line = piece.text;
+        std::string_view line = piece.text;
         if (!line.empty() && line.back() == '\n') {
             ++line_no;
         }

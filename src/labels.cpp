@@ -4,12 +4,13 @@
 #include "message.hpp"
 #include "textio.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -22,8 +23,66 @@ struct LabelChain {
     Label* last;
 };
 
-// Keys view into the first record's own label text, which never changes once stored.
-std::unordered_map<std::string_view, LabelChain> label_index;
+// The label index: an open-addressing table from label text to its chain, sized to a
+// power of two and kept at most half full, so that a lookup is one hash and, nearly
+// always, one probe.
+struct IndexSlot {
+    std::uint64_t hash;
+    LabelChain chain; // chain.first is null in an empty slot
+};
+
+std::vector<IndexSlot> index_slots;
+std::size_t index_used = 0;
+
+// FNV-1a: labels are short, and it needs no division.
+std::uint64_t label_hash(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
+
+// Compares a stored text with a view without measuring the stored text first. The view
+// holds no NUL, so a shorter text differs from it at its terminator.
+bool text_equals(const char* text, std::string_view view) {
+    for (char c : view) {
+        if (*text++ != c) {
+            return false;
+        }
+    }
+    return *text == '\0';
+}
+
+// The slot of label: its own slot if it is stored, otherwise the empty slot where it goes.
+IndexSlot& index_slot(std::string_view label, std::uint64_t hash) {
+    std::size_t mask = index_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        IndexSlot& slot = index_slots[i];
+        if (slot.chain.first == nullptr ||
+            (slot.hash == hash && text_equals(slot.chain.first->label, label))) {
+            return slot;
+        }
+    }
+}
+
+void index_grow() {
+    std::vector<IndexSlot> old(index_slots.empty() ? 1024 : index_slots.size() * 2);
+    old.swap(index_slots);
+    for (const IndexSlot& slot : old) {
+        if (slot.chain.first != nullptr) {
+            index_slot(slot.chain.first->label, slot.hash) = slot;
+        }
+    }
+}
+
+const LabelChain* index_find(std::string_view label) {
+    if (index_slots.empty()) {
+        return nullptr;
+    }
+    const IndexSlot& slot = index_slot(label, label_hash(label));
+    return slot.chain.first ? &slot.chain : nullptr;
+}
 
 // One aux file being read, linked to the file that included it.
 struct AuxFrame {
@@ -60,10 +119,17 @@ void free_label_texts(Label* label) {
 
 void store_label(Label* label) {
     list_append(label_list, label);
-    auto [it, added] = label_index.try_emplace(label->label, LabelChain{label, label});
-    if (!added) {
-        it->second.last->next_same = label;
-        it->second.last = label;
+    if (2 * (index_used + 1) > index_slots.size()) {
+        index_grow();
+    }
+    std::uint64_t hash = label_hash(label->label);
+    IndexSlot& slot = index_slot(label->label, hash);
+    if (slot.chain.first == nullptr) {
+        slot = IndexSlot{hash, LabelChain{label, label}};
+        ++index_used;
+    } else {
+        slot.chain.last->next_same = label;
+        slot.chain.last = label;
     }
 }
 
@@ -72,12 +138,12 @@ bool starts_with_keyword(std::string_view line, std::string_view keyword) {
     return line.substr(0, keyword.size()) == keyword;
 }
 
-void handle_reference(const AuxFrame& frame, const std::string& line) {
+void handle_reference(const AuxFrame& frame, std::string_view line) {
     std::string_view fields[5];
-    if (scan_label_fields(std::string_view(line).substr(entry_keyword.size()), fields) != 0) {
+    if (scan_label_fields(line.substr(entry_keyword.size()), fields) != 0) {
         log_message(2, screen, "x");
-        log_message(1, logfile, "\n%s:%llu parse error: %s", frame.name, frame.line_no,
-                    line.c_str());
+        log_message(1, logfile, "\n%s:%llu parse error: %.*s", frame.name, frame.line_no,
+                    VIEW(line));
         ++aux_parse_errors;
         return;
     }
@@ -97,25 +163,21 @@ void handle_reference(const AuxFrame& frame, const std::string& line) {
         log_message(2, screen, "i");
         return;
     }
-    // The fields view into the line, which is not NUL-terminated after each field.
-    std::string texts[5];
-    for (int i = 0; i < 5; ++i) {
-        texts[i] = fields[i];
-    }
+    // The new fields view into the line and end without a NUL: print them by length.
+    const std::string_view* f = fields;
     if (label_overrides(stored->pageref_mode, stored->list_mode, fields[1], fields[3])) {
-        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s overrides %s[%s](%s)%s@%s", frame.name,
-                    frame.line_no, texts[0].c_str(), texts[1].c_str(), texts[2].c_str(),
-                    texts[3].c_str(), texts[4].c_str(), stored->label, stored->pageref_mode,
-                    stored->list, stored->list_mode, stored->page);
+        log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %s[%s](%s)%s@%s",
+                    frame.name, frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]),
+                    VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
+                    stored->list_mode, stored->page);
         log_message(2, screen, "o");
         // The label text is equal by construction and stays, since the index views it.
         free_label_texts(stored);
         set_label_texts(stored, fields);
         ++aux_overrides;
     } else {
-        log_message(4, logfile, "\n%s:%llu %s[%s](%s)%s@%s ignored", frame.name, frame.line_no,
-                    texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str(),
-                    texts[4].c_str());
+        log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name,
+                    frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         log_message(2, screen, ".");
     }
 }
@@ -131,9 +193,9 @@ bool on_include_chain(const AuxFrame* frame, dev_t device, ino_t inode) {
 
 int read_aux(const char* name, AuxFrame* includer);
 
-void handle_include(AuxFrame& frame, const std::string& line) {
+void handle_include(AuxFrame& frame, std::string_view line) {
     std::string_view name;
-    if (scan_include_name(std::string_view(line).substr(input_keyword.size()), name) != 0) {
+    if (scan_include_name(line.substr(input_keyword.size()), name) != 0) {
         return;
     }
     std::string file_name(name);
@@ -159,7 +221,7 @@ int read_aux(const char* name, AuxFrame* includer) {
     TextPiece piece;
     bool continues = false; // the previous piece filled the buffer: this one is not a line start
     while (text_read_piece(reader, piece)) {
-        const std::string& line = piece.text;
+        std::string_view line = piece.text;
         if (!line.empty() && line.back() == '\n') {
             ++frame.line_no;
         }
@@ -189,16 +251,17 @@ bool take_field(std::string_view& text, std::string_view& field) {
     if (text.empty() || text.front() != '{') {
         return false;
     }
-    text.remove_prefix(1);
-    std::size_t n = 0;
-    while (n < label_field_max && n < text.size() && text[n] != '}') {
-        ++n;
+    const char* start = text.data() + 1;
+    const char* limit = start + std::min(text.size() - 1, label_field_max);
+    const char* end = start;
+    while (end != limit && *end != '}') {
+        ++end;
     }
-    if (n == 0) {
+    if (end == start) {
         return false;
     }
-    field = text.substr(0, n);
-    text.remove_prefix(n);
+    field = std::string_view(start, static_cast<std::size_t>(end - start));
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     return true;
 }
 
@@ -207,8 +270,8 @@ bool take_field(std::string_view& text, std::string_view& field) {
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list) {
     if (restart == 0) {
-        auto it = label_index.find(label);
-        cursor.first = it == label_index.end() ? nullptr : it->second.first;
+        const LabelChain* chain = index_find(label);
+        cursor.first = chain ? chain->first : nullptr;
         cursor.current = cursor.first;
     } else {
         if (cursor.current == nullptr) {
@@ -217,9 +280,8 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
         cursor.current = cursor.current->next_same;
     }
     for (; cursor.current != nullptr; cursor.current = cursor.current->next_same) {
-        // The chain holds only records of one label text; the test keeps a stray cursor
-        // from a search for another text from matching.
-        if (cursor.current->label == label && (!list || cursor.current->list == *list)) {
+        // The chain holds only records of this label text.
+        if (!list || text_equals(cursor.current->list, *list)) {
             return cursor.current;
         }
     }
@@ -272,7 +334,8 @@ bool label_overrides(std::string_view stored_pageref_mode, std::string_view stor
 }
 
 void labels_reset() {
-    label_index.clear();
+    index_slots.clear();
+    index_used = 0;
     for (ListNode* node = label_list.first; node != nullptr;) {
         auto* label = static_cast<Label*>(node->data);
         free_label_texts(label);

@@ -60,16 +60,25 @@ void log_message(int level, int channels, const char* format, ...) {
     if (!to_screen && !to_log) {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    message_text.clear();
-    format_into(message_text, format, args);
-    va_end(args);
+    // Progress markers are most messages of a run: they need no formatting.
+    const char* end = format;
+    while (*end != '\0' && *end != '%') {
+        ++end;
+    }
+    std::string_view text(format, static_cast<std::size_t>(end - format));
+    if (*end == '%') {
+        va_list args;
+        va_start(args, format);
+        message_text.clear();
+        format_into(message_text, format, args);
+        va_end(args);
+        text = message_text;
+    }
     if (to_screen) {
-        text_write(stdout_writer, message_text);
+        text_write(stdout_writer, text);
     }
     if (to_log) {
-        text_write(log_stream, message_text);
+        text_write(log_stream, text);
     }
 }
 

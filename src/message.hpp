@@ -30,6 +30,9 @@ void report_error(const char* format, ...) __attribute__((format(printf, 1, 2)))
         }                                                                                          \
     } while (0)
 
+// The two printf arguments that print a std::string_view by its length: "%.*s".
+#define VIEW(text) static_cast<int>((text).size()), (text).data()
+
 // Routes every failed allocation of the standard library to the fatal diagnostic.
 void install_out_of_memory_handler();
 

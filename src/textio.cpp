@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::size_t default_block_size = 64 * 1024;
@@ -33,6 +37,32 @@ bool fill_block(TextReader& reader) {
         reader.ended = true;
         return false;
     }
+}
+
+// Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n.
+std::size_t find_special(const char* p, std::size_t n) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i eof = _mm_set1_epi8(ctrl_z);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
+                                   _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof)));
+        if (int mask = _mm_movemask_epi8(hit); mask != 0) {
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        char c = p[i];
+        if (c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
+            break;
+        }
+    }
+    return i;
 }
 
 void write_all(int fd, const char* data, std::size_t size) {
@@ -66,27 +96,32 @@ int text_open(TextReader& reader, const char* name, std::size_t block_size) {
 }
 
 bool text_read_piece(TextReader& reader, TextPiece& piece) {
-    piece.text.clear();
     piece.filled = false;
+    // The common case: the whole line lies in the block, free of CR, NUL and Ctrl-Z.
+    if (reader.pos < reader.len) {
+        const char* start = reader.block.get() + reader.pos;
+        std::size_t avail = std::min(reader.len - reader.pos, piece_max);
+        std::size_t run = find_special(start, avail);
+        if (run < avail && start[run] == '\n') {
+            piece.text = std::string_view(start, run + 1);
+            reader.pos += run + 1;
+            return true;
+        }
+    }
+    std::string& text = piece.storage;
+    text.clear();
     std::size_t count = 0; // bytes of the piece, NULs included, CRs not
     bool visible = true;
-    while (count < piece_max) {
+    bool line_end = false;
+    while (count < piece_max && !line_end) {
         if (reader.pos == reader.len && !fill_block(reader)) {
             break;
         }
-        // Take a run of the block that can hold no LF, CR, NUL or Ctrl-Z in one go.
         const char* start = reader.block.get() + reader.pos;
         std::size_t avail = std::min(reader.len - reader.pos, piece_max - count);
-        std::size_t run = 0;
-        while (run < avail) {
-            char c = start[run];
-            if (c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-                break;
-            }
-            ++run;
-        }
+        std::size_t run = find_special(start, avail);
         if (visible) {
-            piece.text.append(start, run);
+            text.append(start, run);
         }
         count += run;
         reader.pos += run;
@@ -106,15 +141,16 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
         count += 1;
         if (c == '\0') {
             visible = false;
-            continue;
+        } else {
+            line_end = true;
+            if (visible) {
+                text.push_back('\n');
+            }
         }
-        if (visible) {
-            piece.text.push_back('\n');
-        }
-        return true;
     }
+    piece.text = text;
     // A full piece may still be followed by its LF, which then arrives as a piece of its own.
-    piece.filled = count == piece_max;
+    piece.filled = !line_end && count == piece_max;
     return count > 0;
 }
 
@@ -137,6 +173,16 @@ int text_create(TextWriter& writer, const char* name) {
 }
 
 void text_write(TextWriter& writer, std::string_view text) {
+    if (text.size() <= 8) {
+        // Progress markers: not worth a search.
+        for (char c : text) {
+            if (c == '\n') {
+                writer.buffer.push_back('\r');
+            }
+            writer.buffer.push_back(c);
+        }
+        text = {};
+    }
     while (!text.empty()) {
         std::size_t lf = text.find('\n');
         if (lf == std::string_view::npos) {

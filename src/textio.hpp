@@ -22,10 +22,12 @@ struct TextReader {
     int error = 0; // errno of the read that failed, 0 if none
 };
 
-// One line piece as the readers see it.
+// One line piece as the readers see it. text is valid until the next read from the same
+// reader: it views into the reader's block when it can, otherwise into storage.
 struct TextPiece {
-    std::string text;    // visible text: stops before the first NUL byte of the piece
-    bool filled = false; // the piece ended because it reached piece_max bytes without a LF
+    std::string_view text; // visible text: stops before the first NUL byte of the piece
+    bool filled = false;   // the piece ended because it reached piece_max bytes without a LF
+    std::string storage;
 };
 
 // Opens name for reading. Returns 0, or 1 with errno set when the open fails.
