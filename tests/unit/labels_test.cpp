@@ -1,0 +1,330 @@
+// The label store: the reference-line and include-line scanners, the duplicate rule, and
+// the lookup over the references an aux file leaves.
+#include "labels.hpp"
+
+#include "globals.hpp"
+#include "main.hpp"
+#include "temp_dir.hpp"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FieldsCase {
+    std::string name;
+    std::string text; // what follows "\WLK@entry" on the line
+    int result;
+    std::array<std::string, 5> fields; // checked only when result is 0
+};
+
+std::string run(std::size_t n, char c) {
+    return std::string(n, c);
+}
+
+// text in braces. (Built with append: gcc 12 warns falsely on "{" + std::string at -O2.)
+std::string braced(const std::string& text) {
+    std::string result = "{";
+    result.append(text).append("}");
+    return result;
+}
+
+// Five braced fields with field `index` replaced by `text`.
+std::string with_field(int index, const std::string& text) {
+    std::array<std::string, 5> fields = {"a", "n", "main", "n", "12"};
+    fields[index] = text;
+    std::string line;
+    for (const std::string& field : fields) {
+        line += braced(field);
+    }
+    return line + "\n";
+}
+
+std::vector<FieldsCase> fields_cases() {
+    const std::string f128 = run(128, 'x');
+    const std::string f129 = run(129, 'x');
+    std::vector<FieldsCase> rows = {
+        {"five fields", "{cpu}{p}{acr}{n}{12}\n", 0, {"cpu", "p", "acr", "n", "12"}},
+        {"blanks, backslashes and braces inside fields",
+         "{a b}{\\x}{l{i}{ {n}{1 2}\n",
+         0,
+         {"a b", "\\x", "l{i", " {n", "1 2"}},
+        {"opening brace inside a field",
+         "{x{y}{p}{acr}{n}{12}\n",
+         0,
+         {"x{y", "p", "acr", "n", "12"}},
+        {"blank before the first brace", " {a}{n}{main}{n}{12}\n", 1, {}},
+        {"blank between two fields", "{a} {n}{main}{n}{12}\n", 1, {}},
+        {"blank before the fifth field", "{a}{n}{main}{n} {12}\n", 1, {}},
+        {"other text before the first brace", "x{a}{n}{main}{n}{12}\n", 1, {}},
+        {"nothing after the keyword", "", 1, {}},
+        {"only a line feed after the keyword", "\n", 1, {}},
+        {"empty first field", "{}{n}{main}{n}{12}\n", 1, {}},
+        {"empty fourth field", "{a}{n}{main}{}{12}\n", 1, {}},
+        {"empty fifth field", "{a}{n}{main}{n}{}\n", 1, {}},
+        {"only four fields", "{a}{n}{main}{n}\n", 1, {}},
+        {"only four fields, no line feed", "{a}{n}{main}{n}", 1, {}},
+        {"fifth field opened and nothing more", "{a}{n}{main}{n}{", 1, {}},
+        {"fourth field not closed", "{a}{n}{main}{n", 1, {}},
+        {"fifth field of 200 characters cut to 128",
+         "{a}{n}{main}{n}{" + run(200, 'p') + "}\n",
+         0,
+         {"a", "n", "main", "n", run(128, 'p')}},
+        {"fifth field of 129 characters cut to 128",
+         "{a}{n}{main}{n}{" + f129 + "}\n",
+         0,
+         {"a", "n", "main", "n", f128}},
+        {"fifth field of 200 characters running to the line end",
+         "{a}{n}{main}{n}{" + run(200, 'p') + "\n",
+         0,
+         {"a", "n", "main", "n", run(128, 'p')}},
+        {"fifth field running to the line end keeps its LF",
+         "{a}{n}{main}{n}{12\n",
+         0,
+         {"a", "n", "main", "n", "12\n"}},
+        {"fifth field running to the end of a piece without LF",
+         "{a}{n}{main}{n}{12",
+         0,
+         {"a", "n", "main", "n", "12"}},
+        {"fifth field holding only the line feed",
+         "{a}{n}{main}{n}{\n",
+         0,
+         {"a", "n", "main", "n", "\n"}},
+        {"text after the fifth brace ignored",
+         "{a}{n}{main}{n}{12} rest{x}}\n",
+         0,
+         {"a", "n", "main", "n", "12"}},
+        {"a sixth field ignored", "{a}{n}{main}{n}{12}{13}\n", 0, {"a", "n", "main", "n", "12"}},
+        {"fifth field of 128 characters",
+         "{a}{n}{main}{n}{" + f128 + "}\n",
+         0,
+         {"a", "n", "main", "n", f128}},
+    };
+    for (int i = 0; i < 4; ++i) {
+        std::array<std::string, 5> fields = {"a", "n", "main", "n", "12"};
+        fields[i] = f128;
+        std::string number = std::to_string(i + 1);
+        rows.push_back({"128 characters in field " + number, with_field(i, f128), 0, fields});
+        rows.push_back({"129 characters in field " + number, with_field(i, f129), 1, {}});
+    }
+    return rows;
+}
+
+TEST(ScanLabelFields, Table) {
+    for (const FieldsCase& row : fields_cases()) {
+        SCOPED_TRACE(row.name);
+        std::string_view fields[5];
+        ASSERT_EQ(scan_label_fields(row.text, fields), row.result);
+        if (row.result == 0) {
+            for (int i = 0; i < 5; ++i) {
+                EXPECT_EQ(fields[i], row.fields[i]) << "field " << i + 1;
+            }
+        }
+    }
+}
+
+struct IncludeCase {
+    const char* name;
+    std::string text; // what follows "\@input" on the line
+    int result;
+    std::string file_name;
+};
+
+TEST(ScanIncludeName, Table) {
+    const std::vector<IncludeCase> rows = {
+        {"braced name", "{chap1.aux}\n", 0, "chap1.aux"},
+        {"name with a directory and blanks", "{dir/my chap.aux}\n", 0, "dir/my chap.aux"},
+        {"name running to the line end keeps its LF", "{chap1.aux\n", 0, "chap1.aux\n"},
+        {"name running to the end of a piece", "{chap1.aux", 0, "chap1.aux"},
+        {"text after the closing brace ignored", "{a.aux}{b.aux}\n", 0, "a.aux"},
+        {"opening brace inside the name", "{a{b.aux}\n", 0, "a{b.aux"},
+        {"name of 128 characters", braced(std::string(128, 'n')) + "\n", 0, std::string(128, 'n')},
+        {"name of 200 characters cut to 128", braced(std::string(200, 'n')) + "\n", 0,
+         std::string(128, 'n')},
+        {"empty braces", "{}\n", 1, ""},
+        {"blank before the brace", " {chap1.aux}\n", 1, ""},
+        {"other text before the brace", "x{chap1.aux}\n", 1, ""},
+        {"nothing after the keyword", "", 1, ""},
+        {"only a brace", "{", 1, ""},
+    };
+    for (const IncludeCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string_view name;
+        ASSERT_EQ(scan_include_name(row.text, name), row.result);
+        if (row.result == 0) {
+            EXPECT_EQ(name, row.file_name);
+        }
+    }
+}
+
+struct OverrideCase {
+    const char* stored_pageref_mode;
+    const char* stored_list_mode;
+    const char* new_pageref_mode;
+    const char* new_list_mode;
+    bool overrides;
+};
+
+TEST(LabelOverrides, Table) {
+    const OverrideCase rows[] = {
+        // An "n" pageref_mode turned into something else decides, whatever the list_mode.
+        {"n", "n", "p", "n", true},
+        {"n", "x", "p", "x", true},
+        {"n", "x", "p", "n", true},
+        {"n", "n", "nn", "n", true},
+        // Otherwise an "n" list_mode turned into something else.
+        {"p", "n", "p", "m", true},
+        {"n", "n", "n", "m", true},
+        {"p", "n", "n", "m", true},
+        // Everything else is ignored.
+        {"n", "n", "n", "n", false},
+        {"p", "p", "p", "p", false},
+        {"p", "x", "q", "y", false},
+        {"p", "x", "n", "x", false},
+        {"p", "n", "n", "n", false},
+        {"p", "p", "n", "n", false},
+        {"n", "p", "n", "n", false},
+        // Only the exact one-letter text "n" is the weak value.
+        {"N", "N", "p", "p", false},
+        {"nn", "n ", "p", "p", false},
+        {" n", "x", "p", "x", false},
+    };
+    for (const OverrideCase& row : rows) {
+        SCOPED_TRACE(std::string("stored [") + row.stored_pageref_mode + "] " +
+                     row.stored_list_mode + ", new [" + row.new_pageref_mode + "] " +
+                     row.new_list_mode);
+        EXPECT_EQ(label_overrides(row.stored_pageref_mode, row.stored_list_mode,
+                                  row.new_pageref_mode, row.new_list_mode),
+                  row.overrides);
+    }
+}
+
+// find_label works on the global label store, which read_aux_file fills. Messages are
+// kept quiet and the run state is cleared around each test.
+class FindLabel : public testing::Test {
+  protected:
+    void SetUp() override {
+        run_reset();
+        verbosity = -1;
+        ASSERT_FALSE(dir.path.empty());
+    }
+
+    void TearDown() override { run_reset(); }
+
+    void read(const std::string& name) { ASSERT_EQ(read_aux_file(name.c_str()), 0); }
+
+    TempDir dir;
+};
+
+// The pages of every label that the calling pattern restart 0, then restart 1 until null,
+// visits.
+std::vector<std::string> visit(std::string_view label,
+                               std::optional<std::string_view> list = std::nullopt) {
+    std::vector<std::string> pages;
+    ListCursor cursor{};
+    for (Label* found = find_label(cursor, 0, label, list); found != nullptr;
+         found = find_label(cursor, 1, label, list)) {
+        EXPECT_EQ(std::string_view(found->label), label);
+        if (list) {
+            EXPECT_EQ(std::string_view(found->list), *list);
+        }
+        pages.push_back(std::string(found->list) + "@" + found->page);
+        if (pages.size() > 20) {
+            ADD_FAILURE() << "lookup does not end";
+            break;
+        }
+    }
+    // After a null result, restart 1 stays null.
+    EXPECT_EQ(find_label(cursor, 1, label, list), nullptr);
+    EXPECT_EQ(find_label(cursor, 1, label, list), nullptr);
+    return pages;
+}
+
+using Pages = std::vector<std::string>;
+
+TEST_F(FindLabel, EmptyStore) {
+    ListCursor cursor{};
+    EXPECT_EQ(find_label(cursor, 0, "a"), nullptr);
+    EXPECT_EQ(find_label(cursor, 1, "a"), nullptr);
+    EXPECT_EQ(find_label(cursor, 0, "a", "main"), nullptr);
+    EXPECT_EQ(find_label(cursor, 1, "a", "main"), nullptr);
+    EXPECT_EQ(find_label(cursor, 0, "*"), nullptr);
+}
+
+TEST_F(FindLabel, VisitsMatchesInReadingOrder) {
+    // The chapter is read at its include line, so its references come between those of
+    // the lines around it; its override of "a" in main keeps the record's place.
+    std::string chapter = dir.write("chap.aux", "\\WLK@entry{a}{n}{acr}{n}{3}\n"
+                                                "\\WLK@entry{a}{p}{main}{n}{4}\n"
+                                                "\\WLK@entry{c}{n}{acr}{n}{9}\n");
+    ASSERT_LT(chapter.size(), label_field_max);
+    std::string top = dir.write("paper.aux", "\\WLK@entry{a}{n}{main}{n}{1}\n"
+                                             "\\WLK@entry{b}{n}{main}{n}{2}\n"
+                                             "\\@input{" +
+                                                 chapter +
+                                                 "}\n"
+                                                 "\\WLK@entry{a}{p}{main}{n}{5}\n"
+                                                 "\\WLK@entry{a}{p}{sym}{n}{6}\n"
+                                                 "\\WLK@entry{A}{n}{main}{n}{7}\n"
+                                                 "\\WLK@entry{a b}{n}{main}{n}{8}\n"
+                                                 "\\WLK@entry{b}{n}{acr}{n}{10}\n"
+                                                 "\\WLK@entry{*}{n}{acr}{n}{11}\n");
+    read(top);
+
+    EXPECT_EQ(visit("a"), (Pages{"main@4", "acr@3", "sym@6"}));
+    EXPECT_EQ(visit("a", "main"), (Pages{"main@4"}));
+    EXPECT_EQ(visit("a", "acr"), (Pages{"acr@3"}));
+    EXPECT_EQ(visit("a", "sym"), (Pages{"sym@6"}));
+    EXPECT_EQ(visit("a", "none"), Pages{});
+    EXPECT_EQ(visit("b"), (Pages{"main@2", "acr@10"}));
+    EXPECT_EQ(visit("b", "acr"), (Pages{"acr@10"}));
+    EXPECT_EQ(visit("c"), (Pages{"acr@9"}));
+    EXPECT_EQ(visit("*"), (Pages{"acr@11"}));
+    // Exact comparison over the whole text: case matters, blanks count, no prefixes.
+    EXPECT_EQ(visit("A"), (Pages{"main@7"}));
+    EXPECT_EQ(visit("a b"), (Pages{"main@8"}));
+    EXPECT_EQ(visit("ab"), Pages{});
+    EXPECT_EQ(visit("a "), Pages{});
+    EXPECT_EQ(visit(""), Pages{});
+    EXPECT_EQ(visit("a", "Main"), Pages{});
+    EXPECT_EQ(visit("a", "mai"), Pages{});
+}
+
+TEST_F(FindLabel, RestartZeroStartsOver) {
+    read(dir.write("paper.aux", "\\WLK@entry{k}{n}{one}{n}{1}\n"
+                                "\\WLK@entry{k}{n}{two}{n}{2}\n"));
+    ListCursor cursor{};
+    Label* first = find_label(cursor, 0, "k");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->list, "one");
+    Label* second = find_label(cursor, 1, "k");
+    ASSERT_NE(second, nullptr);
+    EXPECT_STREQ(second->list, "two");
+    EXPECT_EQ(find_label(cursor, 1, "k"), nullptr);
+    EXPECT_EQ(find_label(cursor, 1, "k"), nullptr);
+    // A new search after the end finds the same records again.
+    EXPECT_EQ(find_label(cursor, 0, "k"), first);
+    EXPECT_EQ(find_label(cursor, 1, "k"), second);
+    // Restart 0 with a list text skips the records of other lists.
+    EXPECT_EQ(find_label(cursor, 0, "k", "two"), second);
+    EXPECT_EQ(find_label(cursor, 1, "k", "two"), nullptr);
+    EXPECT_EQ(first->resolved, 0);
+    EXPECT_EQ(second->resolved, 0);
+}
+
+TEST_F(FindLabel, AfterResetTheStoreIsEmpty) {
+    read(dir.write("paper.aux", "\\WLK@entry{k}{n}{one}{n}{1}\n"));
+    ListCursor cursor{};
+    EXPECT_NE(find_label(cursor, 0, "k"), nullptr);
+    run_reset();
+    verbosity = -1;
+    EXPECT_EQ(find_label(cursor, 0, "k"), nullptr);
+    EXPECT_EQ(label_list.first, nullptr);
+    read(dir.write("paper.aux", "\\WLK@entry{k}{n}{two}{n}{2}\n"));
+    EXPECT_EQ(visit("k"), (Pages{"two@2"}));
+}
+
+} // namespace

@@ -1,0 +1,202 @@
+// The text reader: DOS text-stream bytes in, line pieces of at most piece_max bytes out.
+#include "textio.hpp"
+
+#include "temp_dir.hpp"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::string_literals;
+
+struct Piece {
+    std::string text;
+    bool filled;
+
+    bool operator==(const Piece&) const = default;
+};
+
+// Shows line feeds and the bytes the reader should never hand out; a long text shows its
+// two ends and its length.
+void PrintTo(const Piece& piece, std::ostream* out) {
+    auto shown = [](std::string_view text) {
+        std::string result;
+        for (char c : text) {
+            if (c == '\n') {
+                result += "\\n";
+            } else if (c == '\r') {
+                result += "\\r";
+            } else if (c == '\0') {
+                result += "\\0";
+            } else if (c == '\x1a') {
+                result += "^Z";
+            } else {
+                result += c;
+            }
+        }
+        return result;
+    };
+    std::string_view text = piece.text;
+    *out << "{\"";
+    if (text.size() > 40) {
+        *out << shown(text.substr(0, 16)) << "..." << shown(text.substr(text.size() - 16)) << "\" ("
+             << text.size() << " bytes)";
+    } else {
+        *out << shown(text) << "\"";
+    }
+    *out << ", " << (piece.filled ? "filled" : "not filled") << "}";
+}
+
+struct ReaderCase {
+    const char* name;
+    std::string input;
+    std::vector<Piece> pieces;
+};
+
+std::string run(std::size_t n, char c) {
+    return std::string(n, c);
+}
+
+std::vector<ReaderCase> reader_cases() {
+    const std::string a1023 = run(1023, 'a');
+    std::string every_char_then_cr;
+    for (int i = 0; i < 1023; ++i) {
+        every_char_then_cr += "b\r";
+    }
+    return {
+        {"empty file", "", {}},
+        {"one line", "ab\n", {{"ab\n", false}}},
+        {"blank lines", "\n\n", {{"\n", false}, {"\n", false}}},
+        {"last line without LF", "ab\ncd", {{"ab\n", false}, {"cd", false}}},
+        {"CR dropped anywhere", "\ra\rb\r\n\r\rc\r", {{"ab\n", false}, {"c", false}}},
+        {"CR LF line ends", "x\r\ny\r\n", {{"x\n", false}, {"y\n", false}}},
+        {"only CR", "\r\r\r", {}},
+        {"only Ctrl-Z", "\x1a", {}},
+        {"Ctrl-Z ends the file inside a line",
+         "ab\ncd\x1a"
+         "ef\ngh\n",
+         {{"ab\n", false}, {"cd", false}}},
+        {"Ctrl-Z at a line start",
+         "ab\n\x1a"
+         "cd\n",
+         {{"ab\n", false}}},
+        {"only the first Ctrl-Z counts",
+         "a\n\x1a\x1a"
+         "b\n",
+         {{"a\n", false}}},
+        {"NUL hides the rest of its piece and its LF",
+         "ab\0cd\nef\n"s,
+         {{"ab", false}, {"ef\n", false}}},
+        {"NUL at the start of a line", "\0ab\ncd\n"s, {{"", false}, {"cd\n", false}}},
+        {"only NUL", "\0"s, {{"", false}}},
+        {"Ctrl-Z after a NUL still ends the file", "a\0b\x1a\nc\n"s, {{"a", false}}},
+        {"1022 characters and LF", run(1022, 'a') + "\n", {{run(1022, 'a') + "\n", false}}},
+        {"1023 characters: the LF is a piece of its own",
+         a1023 + "\nz\n",
+         {{a1023, true}, {"\n", false}, {"z\n", false}}},
+        {"1023 characters at the end without LF", a1023, {{a1023, true}}},
+        {"1024 characters", run(1024, 'a') + "\n", {{a1023, true}, {"a\n", false}}},
+        {"2049 characters",
+         run(2049, 'a') + "\n",
+         {{a1023, true}, {a1023, true}, {"aaa\n", false}}},
+        {"CR inside a full piece does not count",
+         run(500, 'a') + "\r" + run(523, 'a') + "\n",
+         {{a1023, true}, {"\n", false}}},
+        {"CR after every character of a full piece",
+         every_char_then_cr + "\r\n",
+         {{run(1023, 'b'), true}, {"\n", false}}},
+        {"CR between a full piece and its LF", a1023 + "\r\n", {{a1023, true}, {"\n", false}}},
+        {"NUL counts toward the piece length",
+         run(1000, 'a') + "\0"s + run(100, 'b') + "\n",
+         {{run(1000, 'a'), true}, {run(78, 'b') + "\n", false}}},
+        {"NUL as the last byte of a full piece",
+         run(1022, 'a') + "\0"s + "b\n",
+         {{run(1022, 'a'), true}, {"b\n", false}}},
+        {"Ctrl-Z right after a full piece",
+         a1023 + "\x1a"
+                 "b\n",
+         {{a1023, true}}},
+    };
+}
+
+// Reads every piece of a file written with bytes, through blocks of block_size bytes.
+std::vector<Piece> read_all(const std::string& file, std::size_t block_size, int& error) {
+    std::vector<Piece> pieces;
+    TextReader reader;
+    EXPECT_EQ(text_open(reader, file.c_str(), block_size), 0);
+    TextPiece piece;
+    while (text_read_piece(reader, piece)) {
+        pieces.push_back({std::string(piece.text), piece.filled});
+        if (pieces.size() > 100) {
+            ADD_FAILURE() << "reader does not end";
+            break;
+        }
+    }
+    // The end is sticky.
+    EXPECT_FALSE(text_read_piece(reader, piece));
+    error = reader.error;
+    text_close(reader);
+    return pieces;
+}
+
+TEST(TextReader, PiecesAtEveryBlockSize) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    for (const ReaderCase& row : reader_cases()) {
+        std::string file = dir.write("input.txt", row.input);
+        for (std::size_t block_size : {1, 2, 3, 7, 1024, 0}) {
+            SCOPED_TRACE(std::string(row.name) + ", block size " + std::to_string(block_size));
+            int error = -1;
+            EXPECT_EQ(read_all(file, block_size, error), row.pieces);
+            EXPECT_EQ(error, 0);
+        }
+    }
+}
+
+TEST(TextReader, ReadErrorEndsTheFileAndIsKept) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    TextReader reader;
+    ASSERT_EQ(text_open(reader, dir.path.c_str()), 0);
+    TextPiece piece;
+    EXPECT_FALSE(text_read_piece(reader, piece));
+    EXPECT_EQ(reader.error, EISDIR);
+    EXPECT_FALSE(text_read_piece(reader, piece));
+    text_close(reader);
+}
+
+TEST(TextReader, OpenFailureSetsErrno) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    TextReader reader;
+    errno = 0;
+    EXPECT_EQ(text_open(reader, (dir.path + "/missing.aux").c_str()), 1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(TextReader, ReopensAfterClose) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string first = dir.write("first.txt", "one\x1a"
+                                               "hidden\n");
+    std::string second = dir.write("second.txt", "two\n");
+    TextReader reader;
+    TextPiece piece;
+    ASSERT_EQ(text_open(reader, first.c_str(), 2), 0);
+    ASSERT_TRUE(text_read_piece(reader, piece));
+    EXPECT_EQ(piece.text, "one");
+    EXPECT_FALSE(text_read_piece(reader, piece));
+    text_close(reader);
+    ASSERT_EQ(text_open(reader, second.c_str(), 2), 0);
+    ASSERT_TRUE(text_read_piece(reader, piece));
+    EXPECT_EQ(piece.text, "two\n");
+    EXPECT_FALSE(text_read_piece(reader, piece));
+    EXPECT_EQ(reader.error, 0);
+    text_close(reader);
+}
+
+} // namespace
