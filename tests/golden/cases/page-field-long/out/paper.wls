@@ -1,0 +1,2 @@
+\WordlarkEntry{maina@{a}{A}{alpha}{}{main}{n}{\WordlarkPage{p}{01234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890123456789012345678901234567}}|WordlarkNull}{0}
+\WordlarkEntry{mainb@{b}{B}{beta}{}{main}{n}{\WordlarkPage{p}{qqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqqq}}|WordlarkNull}{0}

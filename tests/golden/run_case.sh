@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Runs one golden case against a wordlark binary and compares every byte.
+#
+#   run_case.sh BINARY CASEDIR
+#
+# CASEDIR holds:
+#   args     the arguments after the program name, one per line
+#   in/      optional; copied into a fresh, empty work directory
+#   gen      optional bash script, run in the work directory before the
+#            program, for inputs too large or too odd to commit
+#   out/     optional; every file the run creates or changes, exact bytes
+#   stdout   expected standard output
+#   stderr   expected standard error
+#   status   expected exit status, as text
+#
+# The program runs in the work directory with argument 0 "wordlark" and
+# standard input from /dev/null. Afterwards every file of the work directory
+# must be in out/ or be an input left unchanged, and every file of out/ must
+# exist. Nothing is normalised.
+#
+# WORDLARK_UPDATE=1 rewrites the expected files of the case from the actual
+# run instead of comparing (review the result with git diff).
+#
+# Exit status: 0 pass (or updated), 1 mismatch, 2 usage or setup error.
+
+set -u
+export LC_ALL=C
+
+if [ $# -ne 2 ]; then
+  echo "usage: run_case.sh BINARY CASEDIR" >&2
+  exit 2
+fi
+
+abs_path() {
+  local dir base
+  dir=$(dirname -- "$1") && base=$(basename -- "$1") &&
+    dir=$(cd -- "$dir" && pwd) && printf '%s/%s\n' "$dir" "$base"
+}
+
+binary=$(abs_path "$1") || exit 2
+case_dir=$(cd -- "$2" 2>/dev/null && pwd) || {
+  echo "run_case.sh: no case directory $2" >&2
+  exit 2
+}
+name=$(basename -- "$case_dir")
+
+if [ ! -x "$binary" ]; then
+  echo "run_case.sh: $binary is not an executable" >&2
+  exit 2
+fi
+for f in args stdout stderr status; do
+  if [ ! -f "$case_dir/$f" ] && [ "${WORDLARK_UPDATE:-}" != 1 ]; then
+    echo "run_case.sh: $name: missing $f" >&2
+    exit 2
+  fi
+done
+
+scratch=$(mktemp -d -t wordlark-golden.XXXXXX) || exit 2
+keep=0
+# shellcheck disable=SC2317  # called through the trap
+cleanup() {
+  if [ "$keep" = 1 ]; then
+    echo "work directory kept: $scratch/work"
+  else
+    rm -rf -- "$scratch"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 2' HUP INT TERM
+
+work=$scratch/work
+before=$scratch/before
+mkdir -- "$work" || exit 2
+
+if [ -d "$case_dir/in" ]; then
+  cp -pR -- "$case_dir/in/." "$work/" || exit 2
+fi
+if [ -f "$case_dir/gen" ]; then
+  if ! (cd -- "$work" && bash "$case_dir/gen") >"$scratch/gen.log" 2>&1; then
+    echo "run_case.sh: $name: gen failed:" >&2
+    cat -- "$scratch/gen.log" >&2
+    keep=1
+    exit 2
+  fi
+fi
+# The inputs as they were, to tell unchanged inputs from the run's files.
+cp -pR -- "$work" "$before" || exit 2
+
+args=()
+if [ -f "$case_dir/args" ]; then
+  mapfile -t args <"$case_dir/args"
+fi
+
+(cd -- "$work" && exec -a wordlark "$binary" ${args[@]+"${args[@]}"}) \
+  <"/dev/null" >"$scratch/stdout" 2>"$scratch/stderr"
+status=$?
+
+# Every non-directory below a directory, as relative paths, NUL-separated.
+list_files() {
+  (cd -- "$1" && find . ! -type d -print0 | sort -z)
+}
+
+# Files of the work directory that are not unchanged inputs.
+produced=$scratch/produced
+: >"$produced"
+removed=$scratch/removed
+: >"$removed"
+while IFS= read -r -d '' f; do
+  if [ ! -e "$before/$f" ] && [ ! -L "$before/$f" ] ||
+    ! cmp -s -- "$before/$f" "$work/$f"; then
+    printf '%s\0' "$f" >>"$produced"
+  fi
+done < <(list_files "$work")
+while IFS= read -r -d '' f; do
+  if [ ! -e "$work/$f" ] && [ ! -L "$work/$f" ]; then
+    printf '%s\0' "$f" >>"$removed"
+  fi
+done < <(list_files "$before")
+
+if [ "${WORDLARK_UPDATE:-}" = 1 ]; then
+  cp -- "$scratch/stdout" "$case_dir/stdout"
+  cp -- "$scratch/stderr" "$case_dir/stderr"
+  printf '%s\n' "$status" >"$case_dir/status"
+  [ -f "$case_dir/args" ] || : >"$case_dir/args"
+  rm -rf -- "$case_dir/out"
+  while IFS= read -r -d '' f; do
+    mkdir -p -- "$(dirname -- "$case_dir/out/$f")"
+    cp -- "$work/$f" "$case_dir/out/$f"
+  done <"$produced"
+  echo "$name: expected files rewritten from the run"
+  if [ -s "$removed" ]; then
+    echo "$name: note: the run removed inputs:" >&2
+    tr '\0' '\n' <"$removed" >&2
+  fi
+  exit 0
+fi
+
+failed=0
+
+# Shows both sides with control bytes visible (cat -A: ^M is CR, ^@ NUL, ^Z
+# Ctrl-Z, M- a byte above 127, $ a line feed), long lines folded.
+show_diff() {
+  local what=$1 expected=$2 actual=$3
+  echo "--- $name: $what differs (- expected, + actual)"
+  diff -u --label "expected $what" --label "actual $what" \
+    <(cat -A -- "$expected" | fold -w 150) \
+    <(cat -A -- "$actual" | fold -w 150) | head -n 100
+  echo "first difference: $(cmp -- "$expected" "$actual" 2>&1 | sed 's/^[^:]*: //')"
+}
+
+compare() {
+  local what=$1 expected=$2 actual=$3
+  if [ ! -e "$expected" ]; then
+    echo "--- $name: $what: no expected file $expected"
+    failed=1
+  elif [ ! -e "$actual" ]; then
+    echo "--- $name: $what: the run left no such file"
+    failed=1
+  elif ! cmp -s -- "$expected" "$actual"; then
+    show_diff "$what" "$expected" "$actual"
+    failed=1
+  fi
+}
+
+expected_status=$(cat -- "$case_dir/status")
+if [ "$expected_status" != "$status" ]; then
+  echo "--- $name: exit status $status, expected $expected_status"
+  failed=1
+fi
+compare "stdout" "$case_dir/stdout" "$scratch/stdout"
+compare "stderr" "$case_dir/stderr" "$scratch/stderr"
+
+if [ -d "$case_dir/out" ]; then
+  while IFS= read -r -d '' f; do
+    compare "file ${f#./}" "$case_dir/out/$f" "$work/$f"
+  done < <(list_files "$case_dir/out")
+fi
+while IFS= read -r -d '' f; do
+  if [ ! -e "$case_dir/out/$f" ]; then
+    echo "--- $name: file ${f#./} was created or changed by the run but is not in out/"
+    failed=1
+  fi
+done <"$produced"
+while IFS= read -r -d '' f; do
+  echo "--- $name: input ${f#./} was removed by the run"
+  failed=1
+done <"$removed"
+
+if [ "$failed" = 1 ]; then
+  keep=1
+  echo "FAIL golden/$name"
+  exit 1
+fi
+echo "PASS golden/$name"
+exit 0
