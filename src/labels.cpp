@@ -34,13 +34,26 @@ struct IndexSlot {
 std::vector<IndexSlot> index_slots;
 std::size_t index_used = 0;
 
-// FNV-1a: labels are short, and it needs no division.
+// Eight bytes at a time, multiply and fold: labels are short, and this needs neither a
+// division nor a multiplication per character.
 std::uint64_t label_hash(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (char c : text) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = text.size() * factor;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * factor;
+        hash ^= hash >> 29;
     }
-    return hash;
+    if (n > 0) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, n);
+        hash = (hash ^ word) * factor;
+        hash ^= hash >> 29;
+    }
+    return hash ^ (hash >> 32);
 }
 
 // Compares a stored text with a view without measuring the stored text first. The view
