@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -31,8 +32,47 @@ struct IndexSlot {
     LabelChain chain; // chain.first is null in an empty slot
 };
 
-std::vector<IndexSlot> index_slots;
+IndexSlot* index_slots = nullptr;
+std::size_t index_size = 0; // a power of two, or 0 before the first label
 std::size_t index_used = 0;
+
+// Label records and the index are reached at random, once per reference: in blocks backed
+// by huge pages where the system offers them, a lookup costs far fewer TLB misses.
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+
+void* huge_alloc(std::size_t size) {
+    size = (size + huge_page - 1) / huge_page * huge_page;
+    void* block = std::aligned_alloc(huge_page, size);
+#ifdef MADV_HUGEPAGE
+    if (block != nullptr) {
+        madvise(block, size, MADV_HUGEPAGE);
+    }
+#endif
+    return block;
+}
+
+// Label records are never released one by one: they are carved out of large blocks.
+std::vector<void*> arena_blocks;
+char* arena_next = nullptr;
+std::size_t arena_left = 0;
+
+void* arena_alloc(std::size_t size) {
+    size = (size + alignof(Label) - 1) / alignof(Label) * alignof(Label);
+    if (size > arena_left) {
+        std::size_t block_size = std::max(size, huge_page);
+        void* block = huge_alloc(block_size);
+        if (block == nullptr) {
+            return nullptr;
+        }
+        arena_blocks.push_back(block);
+        arena_next = static_cast<char*>(block);
+        arena_left = block_size;
+    }
+    void* result = arena_next;
+    arena_next += size;
+    arena_left -= size;
+    return result;
+}
 
 // Eight bytes at a time, multiply and fold: labels are short, and this needs neither a
 // division nor a multiplication per character.
@@ -69,7 +109,7 @@ bool text_equals(const char* text, std::string_view view) {
 
 // The slot of label: its own slot if it is stored, otherwise the empty slot where it goes.
 IndexSlot& index_slot(std::string_view label, std::uint64_t hash) {
-    std::size_t mask = index_slots.size() - 1;
+    std::size_t mask = index_size - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         IndexSlot& slot = index_slots[i];
         if (slot.chain.first == nullptr ||
@@ -80,17 +120,22 @@ IndexSlot& index_slot(std::string_view label, std::uint64_t hash) {
 }
 
 void index_grow() {
-    std::vector<IndexSlot> old(index_slots.empty() ? 1024 : index_slots.size() * 2);
-    old.swap(index_slots);
-    for (const IndexSlot& slot : old) {
-        if (slot.chain.first != nullptr) {
-            index_slot(slot.chain.first->label, slot.hash) = slot;
+    IndexSlot* old = index_slots;
+    std::size_t old_size = index_size;
+    index_size = old_size == 0 ? 1024 : old_size * 2;
+    index_slots = static_cast<IndexSlot*>(huge_alloc(index_size * sizeof(IndexSlot)));
+    FATAL_CHECK(index_slots != nullptr, "memory != 0");
+    std::memset(static_cast<void*>(index_slots), 0, index_size * sizeof(IndexSlot));
+    for (std::size_t i = 0; i < old_size; ++i) {
+        if (old[i].chain.first != nullptr) {
+            index_slot(old[i].chain.first->label, old[i].hash) = old[i];
         }
     }
+    std::free(old);
 }
 
 const LabelChain* index_find(std::string_view label) {
-    if (index_slots.empty()) {
+    if (index_size == 0) {
         return nullptr;
     }
     const IndexSlot& slot = index_slot(label, label_hash(label));
@@ -106,33 +151,53 @@ struct AuxFrame {
     const AuxFrame* includer;
 };
 
-char* copy_text(std::string_view text, const char* condition, int line) {
-    auto* copy = static_cast<char*>(std::malloc(text.size() + 1));
-    if (copy == nullptr) {
-        fatal_check_failed(condition, __FILE_NAME__, line);
+// Copies the texts one after the other into block, each with its terminator, and returns
+// where each copy starts.
+void pack_texts(char* block, const std::string_view* texts, std::size_t count, char** copies) {
+    for (std::size_t i = 0; i < count; ++i) {
+        copies[i] = block;
+        std::memcpy(block, texts[i].data(), texts[i].size());
+        block += texts[i].size();
+        *block++ = '\0';
     }
-    std::memcpy(copy, text.data(), text.size());
-    copy[text.size()] = '\0';
-    return copy;
 }
 
-void set_label_texts(Label* label, const std::string_view fields[5]) {
-    label->pageref_mode = copy_text(fields[1], "label->pageref_mode != 0", __LINE__);
-    label->list = copy_text(fields[2], "label->list != 0", __LINE__);
-    label->list_mode = copy_text(fields[3], "label->list_mode != 0", __LINE__);
-    label->page = copy_text(fields[4], "label->page != 0", __LINE__);
+std::size_t packed_size(const std::string_view* texts, std::size_t count) {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        size += texts[i].size() + 1;
+    }
+    return size;
 }
 
-void free_label_texts(Label* label) {
-    std::free(label->pageref_mode);
-    std::free(label->list);
-    std::free(label->list_mode);
-    std::free(label->page);
+// A new Label holding the five fields, not yet stored.
+Label* new_label(const std::string_view fields[5]) {
+    auto* label = static_cast<Label*>(arena_alloc(sizeof(Label) + packed_size(fields, 5)));
+    FATAL_CHECK(label != nullptr, "label != 0");
+    char* copies[5];
+    pack_texts(reinterpret_cast<char*>(label + 1), fields, 5, copies);
+    *label = Label{copies[0], copies[1], copies[2], copies[3], copies[4], 0, nullptr, nullptr};
+    return label;
+}
+
+// Replaces the stored texts after the label text with those of fields. The label text
+// stays: it is equal by construction, and the index views it.
+void replace_label_texts(Label* label, const std::string_view fields[5]) {
+    auto* block = static_cast<char*>(std::malloc(packed_size(fields + 1, 4)));
+    FATAL_CHECK(block != nullptr, "label->page != 0");
+    char* copies[4];
+    pack_texts(block, fields + 1, 4, copies);
+    std::free(label->replaced_texts);
+    label->replaced_texts = block;
+    label->pageref_mode = copies[0];
+    label->list = copies[1];
+    label->list_mode = copies[2];
+    label->page = copies[3];
 }
 
 void store_label(Label* label) {
     list_append(label_list, label);
-    if (2 * (index_used + 1) > index_slots.size()) {
+    if (2 * (index_used + 1) > index_size) {
         index_grow();
     }
     std::uint64_t hash = label_hash(label->label);
@@ -163,12 +228,7 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
     ListCursor cursor{};
     Label* stored = find_label(cursor, 0, fields[0], fields[2]);
     if (stored == nullptr) {
-        auto* label = static_cast<Label*>(std::malloc(sizeof(Label)));
-        FATAL_CHECK(label != nullptr, "label != 0");
-        label->label = copy_text(fields[0], "label->label != 0", __LINE__);
-        set_label_texts(label, fields);
-        label->resolved = 0;
-        label->next_same = nullptr;
+        Label* label = new_label(fields);
         store_label(label);
         log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name, frame.line_no,
                     label->label, label->pageref_mode, label->list, label->list_mode, label->page);
@@ -184,9 +244,7 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
                     VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
                     stored->list_mode, stored->page);
         log_message(2, screen, "o");
-        // The label text is equal by construction and stays, since the index views it.
-        free_label_texts(stored);
-        set_label_texts(stored, fields);
+        replace_label_texts(stored, fields);
         ++aux_overrides;
     } else {
         log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name,
@@ -347,16 +405,21 @@ bool label_overrides(std::string_view stored_pageref_mode, std::string_view stor
 }
 
 void labels_reset() {
-    index_slots.clear();
-    index_used = 0;
+    std::free(index_slots);
+    index_slots = nullptr;
+    index_size = index_used = 0;
     for (ListNode* node = label_list.first; node != nullptr;) {
         auto* label = static_cast<Label*>(node->data);
-        free_label_texts(label);
-        std::free(label->label);
-        std::free(label);
+        std::free(label->replaced_texts);
         ListNode* next = node->next;
         std::free(node);
         node = next;
     }
     label_list = List{};
+    for (void* block : arena_blocks) {
+        std::free(block);
+    }
+    arena_blocks.clear();
+    arena_next = nullptr;
+    arena_left = 0;
 }

@@ -12,7 +12,9 @@
 // The longest field of a reference line.
 inline constexpr std::size_t label_field_max = 128;
 
-// One stored reference. The five texts are heap copies of 1 to 128 characters.
+// One stored reference. The five texts are copies of 1 to 128 characters, stored right
+// after the record in the same allocation so that a lookup touches one place in memory;
+// an override moves the last four into a block of their own, `replaced_texts`.
 struct Label {
     char* label;        // key of the referenced term; "*" stands for every term of the list
     char* pageref_mode; // "n" is the weakest value in the duplicate rule
@@ -21,6 +23,7 @@ struct Label {
     char* page;
     std::int16_t resolved; // 1 once an output line has been written for it
     Label* next_same;      // next stored record with the same label text, in label_list order
+    char* replaced_texts;  // null, or the block holding the four texts after an override
 };
 
 // Iteration state of find_label: first is the record a search starts from, current the
