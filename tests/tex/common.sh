@@ -1,0 +1,112 @@
+# shellcheck shell=bash
+# Helpers shared by the TeX tests; sourced, not run.
+#
+# Each test script runs in a scratch directory that is removed on success and
+# kept (its path printed) on failure. A missing tool makes the test exit 77,
+# which CTest reports as skipped: these tests never pass without running.
+#
+# WORDLARK_UPDATE=1 rewrites the expected files from the actual run instead of
+# comparing (review the result with git diff).
+
+set -u
+export LC_ALL=C
+
+test_name=${test_name:-tex}
+failed=0
+keep=0
+
+# skip_unless TOOL...: exits 77 when a tool is not on the PATH.
+skip_unless() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIPPED $test_name: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+scratch=$(mktemp -d -t wordlark-tex.XXXXXX) || exit 2
+# shellcheck disable=SC2317  # called through the trap
+cleanup() {
+  if [ "$keep" = 1 ]; then
+    echo "work directory kept: $scratch"
+  else
+    rm -rf -- "$scratch"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 2' HUP INT TERM
+
+fail() {
+  echo "--- $test_name: $*"
+  failed=1
+}
+
+# check_equal WHAT EXPECTED_FILE ACTUAL_FILE: a readable diff on a mismatch,
+# or, with WORDLARK_UPDATE=1, the actual file copied over the expected one.
+check_equal() {
+  local what=$1 expected=$2 actual=$3
+  if [ "${WORDLARK_UPDATE:-}" = 1 ]; then
+    cp -- "$actual" "$expected"
+    echo "$test_name: $what rewritten: $expected"
+    return
+  fi
+  if [ ! -e "$expected" ]; then
+    fail "$what: no expected file $expected"
+  elif ! cmp -s -- "$expected" "$actual"; then
+    echo "--- $test_name: $what differs (- expected, + actual)"
+    diff -u --label "expected $what" --label "actual $what" \
+      <(cat -A -- "$expected") <(cat -A -- "$actual") | head -n 150
+    failed=1
+  fi
+}
+
+# run_step LOG COMMAND...: runs a command with its output in LOG; on a
+# non-zero exit status shows the end of the log and fails the test.
+run_step() {
+  local log=$1
+  shift
+  local status
+  "$@" >"$log" 2>&1
+  status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "'$*' exited with status $status; the end of its output:"
+    tail -n 40 -- "$log"
+    return 1
+  fi
+}
+
+# pdf_text PDF OUT: the text of every page of PDF, as pdftotext -layout
+# reads it, with blanks collapsed, empty lines dropped and ligatures spelled
+# out, each page after a line "=== page N".
+pdf_text() {
+  if ! pdftotext -layout "$1" "$scratch/pdftotext.txt"; then
+    fail "pdftotext $1 failed"
+    return 1
+  fi
+  awk 'BEGIN { RS = "\f" }
+    NR > 1 && $0 == "" { next }
+    {
+      print "=== page " NR
+      n = split($0, lines, "\n")
+      for (i = 1; i <= n; i++) {
+        line = lines[i]
+        gsub(/\357\254\200/, "ff", line); gsub(/\357\254\201/, "fi", line)
+        gsub(/\357\254\202/, "fl", line); gsub(/\357\254\203/, "ffi", line)
+        gsub(/\357\254\204/, "ffl", line)
+        gsub(/[ \t]+/, " ", line); sub(/^ /, "", line); sub(/ $/, "", line)
+        if (line != "") print line
+      }
+    }' "$scratch/pdftotext.txt" >"$2"
+}
+
+finish() {
+  if [ "$failed" = 1 ]; then
+    keep=1
+    echo "FAIL $test_name"
+    exit 1
+  fi
+  echo "PASS $test_name"
+  exit 0
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# End-to-end test of the LaTeX side: builds the example document in a scratch
+# copy with the four commands an author runs, then checks the PDF.
+#
+#   example_test.sh VARIANT WORDLARK SOURCE_DIR
+#
+# VARIANT is "hyperref" (the example as it is) or "plain" (the example with
+# its \usepackage{hyperref} line removed). WORDLARK is the built binary,
+# SOURCE_DIR the top of the source tree; the package and the style come from
+# its tex/ folder.
+#
+# Checked: the first LaTeX run warns about the terms it cannot know yet;
+# wordlark and makeindex succeed and makeindex rejects nothing; the second run
+# has no warning of the package left; the text of every page (pdftotext, blanks
+# collapsed) equals example/text.txt, which holds the lists with their terms,
+# descriptions, trailers, pages and order, and the long and short forms of
+# the acronyms in the text; with hyperref, the link destinations in document
+# order equal example/links.txt and every one of them exists; without it,
+# the PDF has no link.
+
+variant=${1:-}
+test_name=tex/example-$variant
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$here/common.sh"
+
+if [ $# -ne 3 ] || { [ "$variant" != hyperref ] && [ "$variant" != plain ]; }; then
+  echo "usage: example_test.sh hyperref|plain WORDLARK SOURCE_DIR" >&2
+  exit 2
+fi
+wordlark=$2
+source_dir=$(cd -- "$3" && pwd) || exit 2
+expected=$here/example
+
+skip_unless pdflatex makeindex pdftotext pdfinfo
+if [ ! -x "$wordlark" ]; then
+  echo "example_test.sh: $wordlark is not an executable" >&2
+  exit 2
+fi
+
+work=$scratch/example
+cp -R -- "$source_dir/examples/latex" "$work" || exit 2
+cd -- "$work" || exit 2
+if [ "$variant" = plain ]; then
+  sed -i '/^\\usepackage{hyperref}$/d' guide.tex
+  if grep -q hyperref guide.tex; then
+    fail "could not remove hyperref from guide.tex"
+    finish
+  fi
+fi
+
+export TEXINPUTS=$source_dir/tex:
+export INDEXSTYLE=$source_dir/tex:
+latex=(pdflatex -interaction=nonstopmode -halt-on-error)
+
+# The four commands.
+run_step latex1.out "${latex[@]}" guide || finish
+for warning in "Term 'cpu' of list 'acr' undefined" \
+  "Term 'compiler' of list 'glo' undefined" \
+  "The references have changed"; do
+  if ! tr -d '\n' <guide.log | grep -q "Package wordlark Warning: $warning"; then
+    fail "the first LaTeX run did not warn: $warning"
+  fi
+done
+if ! grep -q '^No file guide\.wld\.$' guide.log; then
+  fail "the first LaTeX run did not report the missing guide.wld"
+fi
+
+run_step wordlark.out "$wordlark" guide guide || finish
+if grep -q unresolved wordlark.out; then
+  fail "wordlark left labels unresolved:"
+  cat wordlark.out
+fi
+
+run_step makeindex.out makeindex -s wordlark.ist -t guide.wli -o guide.wld guide.wls || finish
+if ! grep -q ' 0 rejected)' guide.wli; then
+  fail "makeindex rejected entries:"
+  cat guide.wli
+fi
+
+run_step latex2.out "${latex[@]}" guide || finish
+if grep -q 'Package wordlark Warning' guide.log; then
+  fail "the second LaTeX run still has warnings of the package:"
+  grep -A2 'Package wordlark Warning' guide.log
+fi
+
+pdf_text guide.pdf text.txt
+check_equal "text of the PDF" "$expected/text.txt" text.txt
+
+# Links: one more run with the PDF left uncompressed, so that the link
+# annotations can be read; the pages stay as they were.
+run_step latex3.out "${latex[@]}" \
+  '\pdfcompresslevel=0 \pdfobjcompresslevel=0 \input{guide}' || finish
+grep -a -o '/S */GoTo */D *([^)]*)' guide.pdf |
+  sed 's/.*(\(.*\))$/\1/' | grep -E '^(page|wordlark)\.' >links.txt
+if [ "$variant" = hyperref ]; then
+  check_equal "link destinations" "$expected/links.txt" links.txt
+  pdfinfo -dests guide.pdf | sed -n 's/.*"\(.*\)"$/\1/p' | sort -u >dests.txt
+  sort -u links.txt | comm -23 - dests.txt >dangling.txt
+  if [ -s dangling.txt ]; then
+    fail "links to destinations that do not exist:"
+    cat dangling.txt
+  fi
+else
+  if grep -a -q '/Subtype */Link' guide.pdf; then
+    fail "the PDF has links without hyperref"
+  fi
+fi
+
+finish

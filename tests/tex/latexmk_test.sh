@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The latexmk rule: `latexmk -pdf` on the example, with the example's own
+# latexmkrc (which loads tex/latexmkrc), builds the same PDF as the four
+# commands of example_test.sh; a second latexmk has nothing to do; a database
+# line that makeindex rejects fails the build and leaves no list file.
+#
+#   latexmk_test.sh WORDLARK SOURCE_DIR
+
+test_name=tex/latexmk
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$here/common.sh"
+
+if [ $# -ne 2 ]; then
+  echo "usage: latexmk_test.sh WORDLARK SOURCE_DIR" >&2
+  exit 2
+fi
+wordlark=$1
+source_dir=$(cd -- "$2" && pwd) || exit 2
+skip_unless latexmk pdflatex makeindex pdftotext
+if [ ! -x "$wordlark" ]; then
+  echo "latexmk_test.sh: $wordlark is not an executable" >&2
+  exit 2
+fi
+
+# The layout of a clone, which the example's latexmkrc expects.
+mkdir -p -- "$scratch/tree/examples" || exit 2
+cp -R -- "$source_dir/tex" "$scratch/tree/tex" || exit 2
+cp -R -- "$source_dir/examples/latex" "$scratch/tree/examples/latex" || exit 2
+cd -- "$scratch/tree/examples/latex" || exit 2
+export WORDLARK=$wordlark
+latexmk=(latexmk -pdf -interaction=nonstopmode -halt-on-error)
+
+run_step latexmk1.out "${latexmk[@]}" guide
+if ! grep -q "Run number 1 of rule 'cusdep aux wld guide'" latexmk1.out; then
+  fail "latexmk did not run the wordlark rule"
+fi
+if [ -e guide.pdf ]; then
+  pdf_text guide.pdf text.txt
+  check_equal "text of the PDF" "$here/example/text.txt" text.txt
+else
+  fail "latexmk left no guide.pdf"
+fi
+
+run_step latexmk2.out "${latexmk[@]}" guide
+if grep -q '^Run number' latexmk2.out; then
+  fail "a second latexmk ran rules again:"
+  grep '^Run number' latexmk2.out
+fi
+
+# An unquoted @ in a description: makeindex rejects the line and exits 0.
+sed -i 's/name"@example/name@example/' guide.gdf
+"${latexmk[@]}" guide >latexmk3.out 2>&1
+status=$?
+if [ "$status" = 0 ]; then
+  fail "latexmk succeeded although makeindex rejected lines"
+fi
+if ! grep -q 'wordlark: makeindex rejected 2 entries' latexmk3.out; then
+  fail "latexmk did not show makeindex's rejection:"
+  tail -n 30 latexmk3.out
+fi
+if [ -e guide.wld ]; then
+  fail "the failed rule left guide.wld behind"
+fi
+
+finish

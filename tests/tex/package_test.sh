@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# wordlark.sty on its own, without wordlark: the reference lines it writes
+# to the aux file, the warnings at the end of a run, and the errors for
+# references that no aux line can hold.
+#
+#   package_test.sh SOURCE_DIR
+#
+# package/refs.tex references in every form; the \WLK@ lines of its aux file
+# must equal package/refs.aux. Further runs check the end-of-run warnings:
+# unchanged references give none, moved pages ask for a LaTeX run, a new
+# reference asks for wordlark. package/lists.tex typesets lists from a
+# sorted file written by hand and the pages of its own aux file; its list
+# pages must read as package/lists.txt, with the words of
+# package/lists-bold.txt in bold. Each row of the error table is a document
+# of its own whose log must hold the error.
+
+test_name=tex/package
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$here/common.sh"
+
+if [ $# -ne 1 ]; then
+  echo "usage: package_test.sh SOURCE_DIR" >&2
+  exit 2
+fi
+source_dir=$(cd -- "$1" && pwd) || exit 2
+skip_unless pdflatex pdftotext pdftohtml
+
+export TEXINPUTS=$source_dir/tex:
+cd -- "$scratch" || exit 2
+cp -- "$here/package/refs.tex" . || exit 2
+latex=(pdflatex -interaction=nonstopmode -halt-on-error -jobname=refs)
+
+# has_warning TEXT: whether refs.log holds the package warning TEXT (the
+# log breaks long warnings over lines; they are joined here).
+has_warning() {
+  sed 's/^(wordlark) *//' refs.log | tr '\n' ' ' | tr -s ' ' |
+    grep -q "Package wordlark Warning: $1"
+}
+
+# expect_warnings RUN YES|NO TEXT...
+expect_warnings() {
+  local run=$1 want=$2 text
+  shift 2
+  for text in "$@"; do
+    if has_warning "$text"; then
+      [ "$want" = yes ] || fail "$run: unexpected warning: $text"
+    else
+      [ "$want" = no ] || fail "$run: missing warning: $text"
+    fi
+  done
+}
+
+run_step latex1.out "${latex[@]}" refs
+grep '^\\WLK@' refs.aux >refs-lines.aux
+check_equal "aux lines" "$here/package/refs.aux" refs-lines.aux
+expect_warnings "first run" yes \
+  "Term 'cpu' of list 'glo' undefined on input line 9. Run wordlark and makeindex, then LaTeX again." \
+  "Term 'gpu' of list 'acr' undefined on input line 13." \
+  "The references have changed. Run wordlark and makeindex, then LaTeX again." \
+  "There were undefined terms. Run wordlark and makeindex, then LaTeX again."
+
+run_step latex2.out "${latex[@]}" refs
+expect_warnings "unchanged run" no "The references have changed" "Pages of terms have changed"
+expect_warnings "unchanged run" yes "There were undefined terms"
+
+run_step latex3.out "${latex[@]}" '\def\refsmove{}\input{refs}'
+expect_warnings "run with moved pages" yes "Pages of terms have changed. Rerun LaTeX to get them right."
+expect_warnings "run with moved pages" no "The references have changed"
+
+run_step latex4.out "${latex[@]}" '\def\refsmove{}\def\refsextra{}\input{refs}'
+expect_warnings "run with a new reference" yes "The references have changed"
+expect_warnings "run with a new reference" no "Pages of terms have changed"
+
+# The lists: run once to write the aux file, once more to read its pages
+# back; the text of the list pages and the words set in bold (the terms and
+# the main pages) must equal the expected files.
+cp -- "$here/package/lists.tex" "$here/package/lists.wld" . || exit 2
+lists=(pdflatex -interaction=nonstopmode -halt-on-error lists)
+if run_step lists1.out "${lists[@]}" && run_step lists2.out "${lists[@]}"; then
+  pdf_text lists.pdf lists-text.txt
+  sed -n '/^Glossary$/,$p' lists-text.txt >lists-list.txt
+  check_equal "text of the lists" "$here/package/lists.txt" lists-list.txt
+  # Bold text runs of the lists, one per line, from the fonts pdftohtml
+  # reports: Computer Modern's bold fonts are CMBX.
+  pdftohtml -xml -i -q -stdout lists.pdf |
+    awk '/<fontspec / && /family="[A-Z]*\+?CMBX/ {
+           match($0, /id="[0-9]+"/); bold[substr($0, RSTART + 4, RLENGTH - 5)] = 1 }
+         /<text / {
+           match($0, /font="[0-9]+"/); id = substr($0, RSTART + 6, RLENGTH - 7)
+           text = $0; sub(/^<text[^>]*>/, "", text); sub(/<\/text>$/, "", text)
+           if (id in bold && text != "") print text
+         }' | sed -n '/^Glossary$/,$p' >lists-bold.txt
+  check_equal "bold words of the lists" "$here/package/lists-bold.txt" lists-bold.txt
+fi
+
+# Errors: a document body and the text its log must hold.
+long=$(printf 'k%.0s' $(seq 1 129))
+errors=(
+  '\wlk{}'                     "The key '' cannot go into a reference: it must hold 1 to 128 characters and none of { } \\ # \" @ |."
+  "\\wlk{$long}"               "The key 'kkkkkkkkkkkkkkkkkkkk"
+  '\wlk{a{b}c}'                "The key 'a{b}c' cannot go into a reference"
+  '\wlk{a\relax b}'            "The key 'a\\relax b' cannot go into a reference"
+  '\wlk{a"b}'                  "The key 'a\"b' cannot go into a reference"
+  '\wlk{a@b}'                  "The key 'a@b' cannot go into a reference"
+  '\wlk{a|b}'                  "The key 'a|b' cannot go into a reference"
+  '\wlk[]{k}'                  "The list name '' cannot go into a reference"
+  '\wlk[a|b]{k}'               "The list name 'a|b' cannot go into a reference"
+  '\wlk{*}'                    "The key '*' is reserved: use \\wlkall to ask for all terms."
+  '\wlkadd{*}'                 "The key '*' is reserved"
+  '\wordlarkref{k}{x}{glo}{n}' "Unknown pageref mode 'x': use p, m or n."
+  '\wordlarkref{k}{p}{glo}{pp}' "Unknown list mode 'pp': use h or n."
+)
+i=0
+while [ "$i" -lt "${#errors[@]}" ]; do
+  body=${errors[$i]} message=${errors[$((i + 1))]}
+  i=$((i + 2))
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' "$body" '\end{document}' >error.tex
+  rm -f error.aux error.log
+  pdflatex -interaction=nonstopmode error >error.out 2>&1
+  log=$(sed 's/^(wordlark) *//' error.log | tr '\n' ' ' | tr -s ' ')
+  if ! grep -q -F "Package wordlark Error: $message" <<<"$log"; then
+    fail "$body: the log lacks the error: $message"
+  fi
+  if grep -q '^\\WLK@entry' error.aux; then
+    fail "$body: an aux line was written all the same"
+  fi
+done
+
+finish
