@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# The benchmark: builds a release binary in build/bench, writes the seeded workloads and
+# prints, for each, the whole run against a parse-free pass over the same bytes, the time of
+# each phase, and the cost targets. See bench/README.md.
+#
+#   bench/run.sh [--workloads "small medium ..."] [--runs N] [--seed N] [--micro] [--keep]
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/bench
+work=$build/workloads
+
+# name, references, terms, keys the references draw from (0: all terms), timed runs
+all_workloads=(
+    "small           2000    300      0 20"
+    "medium         50000   5000      0 10"
+    "large         500000  50000      0 10"
+    "large-2x-terms  500000 100000 50000 10"
+    "large-10x-terms 500000 500000 50000 5"
+    "large-10x-refs 5000000  50000    0 5"
+    "huge          5000000 500000     0 5"
+)
+
+selected=""
+runs_override=""
+seed=1
+micro=0
+keep=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --workloads) selected="${2//,/ }"; shift 2 ;;
+    --runs) runs_override="$2"; shift 2 ;;
+    --seed) seed="$2"; shift 2 ;;
+    --micro) micro=1; shift ;;
+    --keep) keep=1; shift ;;
+    -h | --help)
+        sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+        echo "workloads: $(printf '%s\n' "${all_workloads[@]}" | awk '{printf "%s ", $1}')"
+        exit 0 ;;
+    *) echo "run.sh: unknown argument: $1" >&2; exit 1 ;;
+    esac
+done
+
+note() { printf '%s\n' "$*" >&2; }
+
+# ---- tools: installed from Debian's archive when missing and we may, else fallbacks ----
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+command -v make >/dev/null || missing+=(make)
+command -v hyperfine >/dev/null || missing+=(hyperfine)
+[ -x /usr/bin/time ] || missing+=(time)
+if [ "$micro" = 1 ] && ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null |
+    grep -q 'install ok installed'; then
+    missing+=(libbenchmark-dev)
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null && [ "${BENCH_NO_INSTALL:-0}" != 1 ]; then
+        note "installing ${missing[*]}"
+        apt-get update >/dev/null
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
+    else
+        note "missing ${missing[*]}: timing falls back to a shell loop, peak memory to '-'"
+    fi
+fi
+have_hyperfine=0
+command -v hyperfine >/dev/null && [ "${BENCH_TIMER:-}" != loop ] && have_hyperfine=1
+have_time=0
+[ -x /usr/bin/time ] && have_time=1
+
+# ---- build ----
+note "building the release binaries in build/bench"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWORDLARK_BENCH=ON -DWORDLARK_TESTS=OFF \
+    >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
+targets=(wordlark gen_workload wordlark_phases)
+[ "$micro" = 1 ] && targets+=(wordlark_micro)
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$build/build.log" 2>&1 ||
+    { cat "$build/build.log" >&2; exit 1; }
+tool=$build/wordlark
+phases=$build/bench/wordlark_phases
+
+# ---- helpers ----
+median() {
+    sort -g | awk '{ v[NR] = $1 } END {
+        if (NR == 0) { print "nan"; exit }
+        if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# Median wall time in seconds of a command, run in the current directory.
+loop_median() {
+    local runs=$1
+    shift
+    "$@" >/dev/null 2>&1 # warm-up
+    for ((i = 0; i < runs; i++)); do
+        local start end
+        start=$(date +%s%N)
+        "$@" >/dev/null 2>&1
+        end=$(date +%s%N)
+        echo $(((end - start))) | awk '{ print $1 / 1e9 }'
+    done | median
+}
+
+# Peak resident memory of a command in KiB, or "-".
+peak_kib() {
+    if [ "$have_time" = 1 ]; then
+        /usr/bin/time -f %M -o rss.txt "$@" >/dev/null 2>&1
+        tail -n 1 rss.txt
+    else
+        echo -
+    fi
+}
+
+file_bytes() { cat "$@" | wc -c; }
+
+declare -A refs terms read_bytes t_tool t_wc rss_tool rss_wc t_aux t_db t_report stored written unresolved
+
+# ---- measure ----
+load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
+mkdir -p "$work"
+for line in "${all_workloads[@]}"; do
+    read -r name n_refs n_terms n_ref_terms default_runs <<<"$line"
+    if [ -n "$selected" ] && [[ " $selected " != *" $name "* ]]; then
+        continue
+    fi
+    runs=${runs_override:-$default_runs}
+    dir=$work/$name
+    rm -rf "$dir"
+    note "$name: generating $n_refs references, $n_terms terms"
+    "$build/bench/gen_workload" --out "$dir" --refs "$n_refs" --terms "$n_terms" \
+        --ref-terms "$n_ref_terms" --seed "$seed" >/dev/null
+    cd "$dir"
+    aux_files=(main.aux chap*.aux)
+    db_files=(glossary.gdf acronyms.gdf)
+    tool_cmd=("$tool" main.aux "${db_files[@]}")
+    phases_cmd=("$phases" main.aux "${db_files[@]}")
+    wc_cmd=(wc -l "${aux_files[@]}" "${db_files[@]}" "${db_files[@]}")
+    refs[$name]=$n_refs
+    terms[$name]=$n_terms
+    read_bytes[$name]=$(($(file_bytes "${aux_files[@]}") + 2 * $(file_bytes "${db_files[@]}")))
+
+    note "$name: timing $runs runs"
+    if [ "$have_hyperfine" = 1 ]; then
+        hyperfine -N --warmup 1 --runs "$runs" --export-json hyperfine.json \
+            "$(printf '%q ' "${tool_cmd[@]}")" "$(printf '%q ' "${wc_cmd[@]}")" >hyperfine.log 2>&1 ||
+            { cat hyperfine.log >&2; exit 1; }
+        mapfile -t medians < <(grep -o '"median": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
+        t_tool[$name]=${medians[0]}
+        t_wc[$name]=${medians[1]}
+    else
+        t_tool[$name]=$(loop_median "$runs" "${tool_cmd[@]}")
+        t_wc[$name]=$(loop_median "$runs" "${wc_cmd[@]}")
+    fi
+
+    rss_tool[$name]=$(peak_kib "${tool_cmd[@]}")
+    rss_wc[$name]=$(peak_kib "${wc_cmd[@]}")
+    "${tool_cmd[@]}" >stdout.txt 2>/dev/null
+    output_sum=$(cksum <main.wls)
+    summary=$(tr -d '\r' <stdout.txt | grep -a '^(parse errors' || true)
+    stored[$name]=$(sed -n '1s/.*success:\([0-9]*\).*/\1/p' <<<"$summary")
+    written[$name]=$(sed -n '2s/.*success:\([0-9]*\).*/\1/p' <<<"$summary")
+    unresolved[$name]=$(tr -d '\r' <stdout.txt | sed -n 's/^(unresolved labels: \([0-9]*\))/\1/p')
+    unresolved[$name]=${unresolved[$name]:-0}
+
+    note "$name: phase clock, $runs runs"
+    for ((i = 0; i < runs; i++)); do
+        "${phases_cmd[@]}" 2>&1 >/dev/null | grep '^phases '
+    done >phases.txt
+    [ "$(cksum <main.wls)" = "$output_sum" ] ||
+        note "$name: WARNING: wordlark_phases wrote another main.wls than wordlark"
+    t_aux[$name]=$(sed 's/.* aux=\([^ ]*\).*/\1/' phases.txt | median)
+    t_db[$name]=$(sed 's/.* database=\([^ ]*\).*/\1/' phases.txt | median)
+    t_report[$name]=$(sed 's/.* report=\([^ ]*\).*/\1/' phases.txt | median)
+    cd "$root"
+    [ "$keep" = 1 ] || rm -rf "$dir"
+done
+
+# ---- report ----
+measured=()
+for line in "${all_workloads[@]}"; do
+    read -r name _ <<<"$line"
+    [ -n "${t_tool[$name]:-}" ] && measured+=("$name")
+done
+
+mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
+ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1e3 }'; }
+rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / 1e6 / s }'; }
+mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+{
+    commit=$(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown)
+    git -C "$root" diff --quiet HEAD -- src 2>/dev/null || commit="$commit+changes"
+    echo "Wordlark benchmark: commit $commit, seed $seed, $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+    echo "Load average before the first workload: $load_before (other work on the machine skews the times)"
+    if [ "$have_hyperfine" = 1 ]; then
+        echo "Wall times: median of hyperfine runs (one warm-up), $(hyperfine --version)"
+    else
+        echo "Wall times: median of a shell loop (one warm-up)"
+    fi
+    echo "MB read = aux files + database files twice (10^6 bytes); the parse-free pass is"
+    echo "'wc -l' over the same bytes; peak RSS is GNU time's maximum resident set size."
+    echo
+    printf '%-16s %8s %7s %8s | %10s %6s %8s | %9s %6s %8s | %6s\n' \
+        workload refs terms "MB read" "wordlark" "MB/s" "RSS MiB" "wc -l" "MB/s" "RSS MiB" ratio
+    printf '%-16s %8s %7s %8s | %10s %6s %8s | %9s %6s %8s | %6s\n' \
+        "" "" "" "" "ms" "" "" "ms" "" "" ""
+    for name in "${measured[@]}"; do
+        printf '%-16s %8s %7s %8s | %10s %6s %8s | %9s %6s %8s | %5sx\n' "$name" \
+            "${refs[$name]}" "${terms[$name]}" "$(mb "${read_bytes[$name]}")" \
+            "$(ms "${t_tool[$name]}")" "$(rate "${read_bytes[$name]}" "${t_tool[$name]}")" \
+            "$(mib "${rss_tool[$name]}")" \
+            "$(ms "${t_wc[$name]}")" "$(rate "${read_bytes[$name]}" "${t_wc[$name]}")" \
+            "$(mib "${rss_wc[$name]}")" \
+            "$(awk -v a="${t_tool[$name]}" -v b="${t_wc[$name]}" 'BEGIN { printf "%.1f", a / b }')"
+    done
+    echo
+    echo "Phases (wordlark_phases, median of each phase): aux = read_aux_file, database ="
+    echo "read_databases (both passes), report = unresolved report and writing out the streams."
+    echo
+    printf '%-16s %9s %12s %10s %14s | %8s %9s %10s\n' workload "aux ms" "database ms" \
+        "report ms" "db us/entry" stored written unresolved
+    for name in "${measured[@]}"; do
+        printf '%-16s %9s %12s %10s %14s | %8s %9s %10s\n' "$name" "$(ms "${t_aux[$name]}")" \
+            "$(ms "${t_db[$name]}")" "$(ms "${t_report[$name]}")" \
+            "$(awk -v s="${t_db[$name]}" -v n="${terms[$name]}" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
+            "${stored[$name]}" "${written[$name]}" "${unresolved[$name]}"
+    done
+
+    echo
+    echo "Targets (each needs its workloads in this run: large, huge, large-10x-terms,"
+    echo "large-10x-refs, large-2x-terms)"
+    printf '%-58s %10s %12s  %s\n' target measured limit verdict
+    target() { # description, measured value, limit text, awk condition on m
+        local verdict
+        verdict=$(awk -v m="$2" "BEGIN { print ($4) ? \"met\" : \"NOT MET\" }")
+        printf '%-58s %10s %12s  %s\n' "$1" "$2" "$3" "$verdict"
+    }
+    ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+    if [ -n "${t_tool[huge]:-}" ] && [ -n "${t_tool[large]:-}" ]; then
+        target "huge / large, whole run" "$(ratio "${t_tool[huge]}" "${t_tool[large]}")x" \
+            "<= 11x" "m + 0 <= 11"
+    fi
+    if [ -n "${t_db[large-10x-terms]:-}" ] && [ -n "${t_db[large]:-}" ]; then
+        target "large-10x-terms / large, database phase" \
+            "$(ratio "${t_db[large-10x-terms]}" "${t_db[large]}")x" "<= 10x" "m + 0 <= 10"
+    fi
+    if [ -n "${t_db[large-10x-refs]:-}" ] && [ -n "${t_db[large]:-}" ]; then
+        per_large=$(awk -v s="${t_db[large]}" -v n="${terms[large]}" 'BEGIN { print s / n }')
+        per_refs=$(awk -v s="${t_db[large-10x-refs]}" -v n="${terms[large-10x-refs]}" 'BEGIN { print s / n }')
+        target "large-10x-refs / large, database phase per entry (5% noise)" \
+            "$(ratio "$per_refs" "$per_large")x" "<= 1x" "m + 0 <= 1.05"
+        # More references leave more distinct labels and so more lines to write; this row
+        # counts each line written as one more unit of work, beside each entry read.
+        per_large=$(awk -v s="${t_db[large]}" -v n="${terms[large]}" -v w="${written[large]}" \
+            'BEGIN { print s / (n + w) }')
+        per_refs=$(awk -v s="${t_db[large-10x-refs]}" -v n="${terms[large-10x-refs]}" \
+            -v w="${written[large-10x-refs]}" 'BEGIN { print s / (n + w) }')
+        target "  the same per entry read and line written (5% noise)" \
+            "$(ratio "$per_refs" "$per_large")x" "<= 1x" "m + 0 <= 1.05"
+    fi
+    if [ -n "${t_tool[large]:-}" ]; then
+        target "large, whole run / parse-free pass (aim 3x)" \
+            "$(ratio "${t_tool[large]}" "${t_wc[large]}")x" "<= 5x" "m + 0 <= 5"
+    fi
+    if [ "${rss_tool[large-2x-terms]:--}" != - ] && [ "${rss_tool[large]:--}" != - ]; then
+        change=$(awk -v a="${rss_tool[large-2x-terms]}" -v b="${rss_tool[large]}" \
+            'BEGIN { printf "%+.1f", (a - b) * 100 / b }')
+        target "large-2x-terms / large, peak RSS change" "$change%" "< 10%" \
+            "(m + 0 < 0 ? -(m + 0) : m + 0) < 10"
+    fi
+} | tee "$build/results.txt"
+
+if [ "$micro" = 1 ]; then
+    echo
+    echo "Micro-benchmarks (wordlark_micro)"
+    "$build/bench/wordlark_micro" --benchmark_min_time=0.5 2>&1 | tee "$build/micro.txt"
+fi
