@@ -18,18 +18,12 @@ namespace {
 constexpr std::string_view entry_keyword = "\\WLK@entry";
 constexpr std::string_view input_keyword = "\\@input";
 
-// First and last stored record of one label text; the chain runs through next_same.
-struct LabelChain {
-    Label* first;
-    Label* last;
-};
-
 // The label index: an open-addressing table from label text to its chain, sized to a
 // power of two and kept at most half full, so that a lookup is one hash and, nearly
 // always, one probe.
 struct IndexSlot {
     std::uint64_t hash;
-    LabelChain chain; // chain.first is null in an empty slot
+    Label* first; // first stored record of the label text; null in an empty slot
 };
 
 IndexSlot* index_slots = nullptr;
@@ -112,8 +106,7 @@ IndexSlot& index_slot(std::string_view label, std::uint64_t hash) {
     std::size_t mask = index_size - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         IndexSlot& slot = index_slots[i];
-        if (slot.chain.first == nullptr ||
-            (slot.hash == hash && text_equals(slot.chain.first->label, label))) {
+        if (slot.first == nullptr || (slot.hash == hash && text_equals(slot.first->label, label))) {
             return slot;
         }
     }
@@ -127,19 +120,19 @@ void index_grow() {
     FATAL_CHECK(index_slots != nullptr, "memory != 0");
     std::memset(static_cast<void*>(index_slots), 0, index_size * sizeof(IndexSlot));
     for (std::size_t i = 0; i < old_size; ++i) {
-        if (old[i].chain.first != nullptr) {
-            index_slot(old[i].chain.first->label, old[i].hash) = old[i];
+        if (old[i].first != nullptr) {
+            index_slot(old[i].first->label, old[i].hash) = old[i];
         }
     }
     std::free(old);
 }
 
-const LabelChain* index_find(std::string_view label) {
+Label* index_find(std::string_view label) {
     if (index_size == 0) {
         return nullptr;
     }
     const IndexSlot& slot = index_slot(label, label_hash(label));
-    return slot.chain.first ? &slot.chain : nullptr;
+    return slot.first;
 }
 
 // One aux file being read, linked to the file that included it.
@@ -202,12 +195,16 @@ void store_label(Label* label) {
     }
     std::uint64_t hash = label_hash(label->label);
     IndexSlot& slot = index_slot(label->label, hash);
-    if (slot.chain.first == nullptr) {
-        slot = IndexSlot{hash, LabelChain{label, label}};
+    if (slot.first == nullptr) {
+        slot = IndexSlot{hash, label};
         ++index_used;
     } else {
-        slot.chain.last->next_same = label;
-        slot.chain.last = label;
+        // A chain holds one record per list that names the label: short at any size.
+        Label* last = slot.first;
+        while (last->next_same != nullptr) {
+            last = last->next_same;
+        }
+        last->next_same = label;
     }
 }
 
@@ -341,8 +338,7 @@ bool take_field(std::string_view& text, std::string_view& field) {
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list) {
     if (restart == 0) {
-        const LabelChain* chain = index_find(label);
-        cursor.first = chain ? chain->first : nullptr;
+        cursor.first = index_find(label);
         cursor.current = cursor.first;
     } else {
         if (cursor.current == nullptr) {

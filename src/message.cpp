@@ -13,8 +13,82 @@
 
 namespace {
 
+// The conversions the program's messages use, which format_plain handles itself.
+bool is_plain_format(const char* format) {
+    for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
+        std::string_view rest(p + 1);
+        std::size_t length = 0;
+        for (std::string_view conversion : {"s", ".*s", "d", "lld", "llu"}) {
+            if (rest.starts_with(conversion)) {
+                length = conversion.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            return false;
+        }
+        p += 1 + length;
+    }
+    return true;
+}
+
+void append_number(std::string& out, unsigned long long value, bool negative) {
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (negative) {
+        *--p = '-';
+    }
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+void append_signed(std::string& out, long long value) {
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    append_number(out, magnitude, value < 0);
+}
+
+// vsnprintf for the formats is_plain_format accepts, several times faster: a run at the
+// default verbosity logs one line per stored reference.
+void format_plain(std::string& out, const char* format, va_list args) {
+    for (const char* p = format; *p != '\0';) {
+        const char* percent = std::strchr(p, '%');
+        if (percent == nullptr) {
+            out.append(p);
+            return;
+        }
+        out.append(p, static_cast<std::size_t>(percent - p));
+        p = percent + 1;
+        if (*p == 's') {
+            out.append(va_arg(args, const char*));
+            p += 1;
+        } else if (*p == '.') {
+            int length = va_arg(args, int);
+            out.append(va_arg(args, const char*), static_cast<std::size_t>(length));
+            p += 3;
+        } else if (*p == 'd') {
+            append_signed(out, va_arg(args, int));
+            p += 1;
+        } else if (p[2] == 'd') {
+            append_signed(out, va_arg(args, long long));
+            p += 3;
+        } else {
+            append_number(out, va_arg(args, unsigned long long), false);
+            p += 3;
+        }
+    }
+}
+
 // Formats into a buffer that grows to any length; messages quote whole input lines.
 void format_into(std::string& out, const char* format, va_list args) {
+    if (is_plain_format(format)) {
+        format_plain(out, format, args);
+        return;
+    }
     char small[512];
     va_list again;
     va_copy(again, args);

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::size_t default_block_size = 64 * 1024;
-constexpr std::size_t write_threshold = 64 * 1024;
+constexpr std::size_t write_threshold = 256 * 1024;
 constexpr char ctrl_z = 26;
 
 // Refills the block. Returns false at the end of the file or after a read error.
