@@ -101,12 +101,19 @@ bool text_equals(const char* text, std::string_view view) {
     return *text == '\0';
 }
 
+// The label text of a record, stored right after it and followed by the list text as it
+// was first stored (an override replaces it with equal bytes, so that copy stays valid).
+const char* inline_label(const Label* label) {
+    return reinterpret_cast<const char*>(label + 1);
+}
+
 // The slot of label: its own slot if it is stored, otherwise the empty slot where it goes.
 IndexSlot& index_slot(std::string_view label, std::uint64_t hash) {
     std::size_t mask = index_size - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         IndexSlot& slot = index_slots[i];
-        if (slot.first == nullptr || (slot.hash == hash && text_equals(slot.first->label, label))) {
+        if (slot.first == nullptr ||
+            (slot.hash == hash && text_equals(inline_label(slot.first), label))) {
             return slot;
         }
     }
@@ -121,7 +128,7 @@ void index_grow() {
     std::memset(static_cast<void*>(index_slots), 0, index_size * sizeof(IndexSlot));
     for (std::size_t i = 0; i < old_size; ++i) {
         if (old[i].first != nullptr) {
-            index_slot(old[i].first->label, old[i].hash) = old[i];
+            index_slot(inline_label(old[i].first), old[i].hash) = old[i];
         }
     }
     std::free(old);
@@ -167,9 +174,12 @@ std::size_t packed_size(const std::string_view* texts, std::size_t count) {
 Label* new_label(const std::string_view fields[5]) {
     auto* label = static_cast<Label*>(arena_alloc(sizeof(Label) + packed_size(fields, 5)));
     FATAL_CHECK(label != nullptr, "label != 0");
+    // Label text first and list text second, right after the record: lookups read them
+    // there (inline_label) without loading the record's pointers.
+    const std::string_view order[5] = {fields[0], fields[2], fields[1], fields[3], fields[4]};
     char* copies[5];
-    pack_texts(reinterpret_cast<char*>(label + 1), fields, 5, copies);
-    *label = Label{copies[0], copies[1], copies[2], copies[3], copies[4], 0, nullptr, nullptr};
+    pack_texts(reinterpret_cast<char*>(label + 1), order, 5, copies);
+    *label = Label{copies[0], copies[2], copies[1], copies[3], copies[4], 0, nullptr, nullptr};
     return label;
 }
 
@@ -347,8 +357,9 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
         cursor.current = cursor.current->next_same;
     }
     for (; cursor.current != nullptr; cursor.current = cursor.current->next_same) {
-        // The chain holds only records of this label text.
-        if (!list || text_equals(cursor.current->list, *list)) {
+        // The chain holds only records of this label text, so its list text follows at
+        // the same distance in each.
+        if (!list || text_equals(inline_label(cursor.current) + label.size() + 1, *list)) {
             return cursor.current;
         }
     }
