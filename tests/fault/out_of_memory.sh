@@ -4,6 +4,10 @@
 set -u
 export LC_ALL=C
 bin=$1
+if [ -n "${WORDLARK_MEMORY_CHECKER:-}" ]; then
+    echo "SKIPPED: an address-space limit does not work under $WORDLARK_MEMORY_CHECKER"
+    exit 77
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1

@@ -1,0 +1,101 @@
+# Helpers of the fault tests, sourced by each script with the wordlark binary as $1.
+#
+#   new_case NAME        makes an empty work directory for case NAME and enters it
+#   run_wordlark ARG...  runs the binary there as "wordlark", standard input from
+#                        /dev/null; sets $status, $stdout and $stderr (files outside the
+#                        work directory)
+#   crlf                 filter: every LF becomes CR LF, as the program writes text
+#   expect_status N
+#   expect_bytes WHAT FILE TEXT   FILE holds exactly TEXT, its LFs as CR LF
+#   expect_same WHAT FILE EXPECTED_FILE
+#   expect_files NAME...          the work directory holds exactly these names
+#   crlf_clean FILE               FILE has every LF after a CR and every CR before a LF
+#   expect COMMAND WHAT           a test that must hold
+#   finish               the script's exit status: 0 when every check held
+#
+# A failed check prints the case, what differs (control bytes visible) and goes on.
+set -u
+export LC_ALL=C
+
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+scratch=$(mktemp -d)
+trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+failures=0
+case_name=
+
+new_case() {
+    case_name=$1
+    mkdir -p "$scratch/$case_name/work"
+    cd "$scratch/$case_name/work" || exit 2
+    stdout=$scratch/$case_name/stdout
+    stderr=$scratch/$case_name/stderr
+}
+
+run_wordlark() {
+    (exec -a wordlark "$bin" "$@") </dev/null >"$stdout" 2>"$stderr"
+    status=$?
+}
+
+crlf() {
+    sed -z 's/\n/\r\n/g'
+}
+
+fail() {
+    echo "FAILED: $case_name: $1"
+    failures=$((failures + 1))
+}
+
+# Shows a file's bytes with CR, NUL and the like visible, at most 40 lines of 200 columns.
+show() {
+    cat -A -- "$1" | cut -c1-200 | head -n 40
+}
+
+expect_status() {
+    [ "$status" = "$1" ] || fail "exit status $status, expected $1"
+}
+
+expect_same() {
+    local what=$1 actual=$2 expected=$3
+    if [ ! -e "$actual" ]; then
+        fail "$what: no such file"
+    elif ! cmp -s -- "$actual" "$expected"; then
+        fail "$what differs: $(cmp -- "$actual" "$expected" 2>&1 | sed 's/^[^:]*: //')"
+        echo "--- expected $what"
+        show "$expected"
+        echo "--- actual $what"
+        show "$actual"
+    fi
+}
+
+expect_bytes() {
+    local what=$1 actual=$2 expected=$scratch/$case_name/expected.$RANDOM
+    printf '%s' "$3" | crlf >"$expected"
+    expect_same "$what" "$actual" "$expected"
+}
+
+expect_files() {
+    local actual expected
+    actual=$(ls -A | tr '\n' ' ')
+    expected=
+    [ $# -eq 0 ] || expected=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$actual" = "$expected" ] || fail "files left: '$actual', expected '$expected'"
+}
+
+crlf_clean() {
+    perl -0777 -ne 'exit(/(?<!\r)\n|\r(?!\n)/ ? 1 : 0)' -- "$1"
+}
+
+expect() {
+    eval "$1" || fail "$2"
+}
+
+finish() {
+    if [ "$failures" -ne 0 ]; then
+        echo "$failures check(s) failed"
+        exit 1
+    fi
+    exit 0
+}
+
+banner=$'This is Wordlark, version 0.4\nThis program comes with NO WARRANTY, to the extent permitted by law.\n'
+closing=$'\nWrote output-file paper.wls, log-file paper.wlg\n'
