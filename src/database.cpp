@@ -59,7 +59,7 @@ std::size_t find_stop(const char* p, std::size_t n, bool commas) {
 // Reads one field, counting braces. A "}" that brings the depth to 0 ends the field and
 // is not stored; so does a "," when commas end the field. A brace right after a backslash
 // is an ordinary character. Returns false when the record ends first.
-bool read_field(std::string_view record, std::size_t& position, int& depth, bool commas_end,
+bool read_field(std::string_view record, std::size_t& position, long long& depth, bool commas_end,
                 std::string& field) {
     field.clear();
     for (;;) {
@@ -89,7 +89,7 @@ bool read_field(std::string_view record, std::size_t& position, int& depth, bool
 int parse_entry(std::string_view record, std::string& key, std::string& term,
                 std::string& description, std::size_t& position) {
     position = entry_start.size();
-    int depth = 1;
+    long long depth = 1;
     term.clear();
     description.clear();
     if (!read_field(record, position, depth, true, key)) {

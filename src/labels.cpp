@@ -17,18 +17,28 @@ namespace {
 
 constexpr std::string_view entry_keyword = "\\WLK@entry";
 constexpr std::string_view input_keyword = "\\@input";
+constexpr std::size_t deep_include = 16;
+constexpr std::size_t deep_block_size = 4096;
 
-// The label index: an open-addressing table from label text to its chain, sized to a
-// power of two and kept at most half full, so that a lookup is one hash and, nearly
-// always, one probe.
+// An open-addressing table of stored labels, sized to a power of two and kept at most
+// half full, so that a lookup is one hash and, nearly always, one probe. The label index
+// finds the records of a label text (the chain from first to last through next_same); the
+// pair index finds the one record of a label text in a list.
 struct IndexSlot {
     std::uint64_t hash;
-    Label* first; // first stored record of the label text; null in an empty slot
+    Label* first; // null in an empty slot
+    Label* last;  // the label index only
 };
 
-IndexSlot* index_slots = nullptr;
-std::size_t index_size = 0; // a power of two, or 0 before the first label
-std::size_t index_used = 0;
+struct LabelIndex {
+    bool by_list;
+    IndexSlot* slots;
+    std::size_t size; // a power of two, or 0 before the first label
+    std::size_t used;
+};
+
+LabelIndex label_index{false, nullptr, 0, 0};
+LabelIndex pair_index{true, nullptr, 0, 0};
 
 // Label records and the index are reached at random, once per reference: in blocks backed
 // by huge pages where the system offers them, a lookup costs far fewer TLB misses.
@@ -107,48 +117,91 @@ const char* inline_label(const Label* label) {
     return reinterpret_cast<const char*>(label + 1);
 }
 
-// The slot of label: its own slot if it is stored, otherwise the empty slot where it goes.
-IndexSlot& index_slot(std::string_view label, std::uint64_t hash) {
-    std::size_t mask = index_size - 1;
+std::uint64_t index_hash(const LabelIndex& index, std::string_view label, std::string_view list) {
+    std::uint64_t hash = label_hash(label);
+    return index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
+}
+
+// The slot of label (and list, in the pair index): its own slot if it is stored, otherwise
+// the empty slot where it goes.
+IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_view label,
+                      std::string_view list) {
+    std::size_t mask = index.size - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        IndexSlot& slot = index_slots[i];
-        if (slot.first == nullptr ||
-            (slot.hash == hash && text_equals(inline_label(slot.first), label))) {
+        IndexSlot& slot = index.slots[i];
+        if (slot.first == nullptr) {
+            return slot;
+        }
+        // The texts as first stored follow the record: label, then list (inline_label).
+        const char* text = inline_label(slot.first);
+        if (slot.hash == hash && text_equals(text, label) &&
+            (!index.by_list || text_equals(text + label.size() + 1, list))) {
             return slot;
         }
     }
 }
 
-void index_grow() {
-    IndexSlot* old = index_slots;
-    std::size_t old_size = index_size;
-    index_size = old_size == 0 ? 1024 : old_size * 2;
-    index_slots = static_cast<IndexSlot*>(huge_alloc(index_size * sizeof(IndexSlot)));
-    FATAL_CHECK(index_slots != nullptr, "memory != 0");
-    std::memset(static_cast<void*>(index_slots), 0, index_size * sizeof(IndexSlot));
+void index_grow(LabelIndex& index) {
+    IndexSlot* old = index.slots;
+    std::size_t old_size = index.size;
+    index.size = old_size == 0 ? 1024 : old_size * 2;
+    index.slots = static_cast<IndexSlot*>(huge_alloc(index.size * sizeof(IndexSlot)));
+    FATAL_CHECK(index.slots != nullptr, "memory != 0");
+    std::memset(static_cast<void*>(index.slots), 0, index.size * sizeof(IndexSlot));
+    // The stored keys are distinct: each goes to the first empty slot of its probe.
+    std::size_t mask = index.size - 1;
     for (std::size_t i = 0; i < old_size; ++i) {
         if (old[i].first != nullptr) {
-            index_slot(inline_label(old[i].first), old[i].hash) = old[i];
+            std::size_t j = old[i].hash & mask;
+            while (index.slots[j].first != nullptr) {
+                j = (j + 1) & mask;
+            }
+            index.slots[j] = old[i];
         }
     }
     std::free(old);
 }
 
-Label* index_find(std::string_view label) {
-    if (index_size == 0) {
+Label* index_find(const LabelIndex& index, std::string_view label, std::string_view list) {
+    if (index.size == 0) {
         return nullptr;
     }
-    const IndexSlot& slot = index_slot(label, label_hash(label));
-    return slot.first;
+    return index_slot(index, index_hash(index, label, list), label, list).first;
 }
 
-// One aux file being read, linked to the file that included it.
+// Adds label to index: as a new slot, or at the end of its label text's chain.
+void index_add(LabelIndex& index, Label* label) {
+    if (2 * (index.used + 1) > index.size) {
+        index_grow(index);
+    }
+    std::string_view text = label->label;
+    std::string_view list = label->list;
+    IndexSlot& slot = index_slot(index, index_hash(index, text, list), text, list);
+    if (slot.first == nullptr) {
+        slot = IndexSlot{index_hash(index, text, list), label, label};
+        ++index.used;
+    } else if (!index.by_list) {
+        slot.last->next_same = label;
+        slot.last = label;
+    }
+}
+
+void index_clear(LabelIndex& index) {
+    std::free(index.slots);
+    index.slots = nullptr;
+    index.size = index.used = 0;
+}
+
+// One aux file being read. The files of the include chain, the top-level file first, are
+// kept on the heap (aux_chain) rather than in nested calls, so that nesting of any depth
+// costs no stack.
 struct AuxFrame {
-    const char* name;
+    std::string name;
     unsigned long long line_no;
     dev_t device;
     ino_t inode;
-    const AuxFrame* includer;
+    TextReader reader;
+    bool continues; // the last piece filled the buffer: the next is not a line start
 };
 
 // Copies the texts one after the other into block, each with its terminator, and returns
@@ -200,22 +253,9 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
 
 void store_label(Label* label) {
     list_append(label_list, label);
-    if (2 * (index_used + 1) > index_size) {
-        index_grow();
-    }
-    std::uint64_t hash = label_hash(label->label);
-    IndexSlot& slot = index_slot(label->label, hash);
-    if (slot.first == nullptr) {
-        slot = IndexSlot{hash, label};
-        ++index_used;
-    } else {
-        // A chain holds one record per list that names the label: short at any size.
-        Label* last = slot.first;
-        while (last->next_same != nullptr) {
-            last = last->next_same;
-        }
-        last->next_same = label;
-    }
+    index_add(label_index, label);
+    // New records are stored only for a (label, list) pair not stored yet.
+    index_add(pair_index, label);
 }
 
 // The rest of a piece after a keyword, or nothing when the piece does not start with it.
@@ -227,7 +267,7 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
     std::string_view fields[5];
     if (scan_label_fields(line.substr(entry_keyword.size()), fields) != 0) {
         log_message(2, screen, "x");
-        log_message(1, logfile, "\n%s:%llu parse error: %.*s", frame.name, frame.line_no,
+        log_message(1, logfile, "\n%s:%llu parse error: %.*s", frame.name.c_str(), frame.line_no,
                     VIEW(line));
         ++aux_parse_errors;
         return;
@@ -237,7 +277,7 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
     if (stored == nullptr) {
         Label* label = new_label(fields);
         store_label(label);
-        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name, frame.line_no,
+        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name.c_str(), frame.line_no,
                     label->label, label->pageref_mode, label->list, label->list_mode, label->page);
         ++aux_success;
         log_message(2, screen, "i");
@@ -247,80 +287,58 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
     const std::string_view* f = fields;
     if (label_overrides(stored->pageref_mode, stored->list_mode, fields[1], fields[3])) {
         log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %s[%s](%s)%s@%s",
-                    frame.name, frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]),
-                    VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
+                    frame.name.c_str(), frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
+                    VIEW(f[3]), VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
                     stored->list_mode, stored->page);
         log_message(2, screen, "o");
         replace_label_texts(stored, fields);
         ++aux_overrides;
     } else {
-        log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name,
+        log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name.c_str(),
                     frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         log_message(2, screen, ".");
     }
 }
 
-bool on_include_chain(const AuxFrame* frame, dev_t device, ino_t inode) {
-    for (; frame != nullptr; frame = frame->includer) {
-        if (frame->device == device && frame->inode == inode) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int read_aux(const char* name, AuxFrame* includer);
-
-void handle_include(AuxFrame& frame, std::string_view line) {
-    std::string_view name;
-    if (scan_include_name(line.substr(input_keyword.size()), name) != 0) {
-        return;
-    }
-    std::string file_name(name);
-    read_aux(file_name.c_str(), &frame);
-}
-
-int read_aux(const char* name, AuxFrame* includer) {
-    TextReader reader;
-    if (text_open(reader, name) != 0) {
-        report_error("input-file %s", name);
+// Opens name and puts it on top of the chain, unless it cannot be opened (reported) or it
+// is a file of the chain already (an include cycle, reported). Returns 1 when it could not
+// be opened, otherwise 0.
+int push_aux(std::vector<AuxFrame>& chain, std::string name) {
+    AuxFrame frame{std::move(name), 0, 0, 0, TextReader{}, false};
+    // Every file of the chain keeps its read block: past the few levels that documents
+    // nest, small blocks keep a chain thousands of files deep in bounded memory.
+    std::size_t block_size = chain.size() < deep_include ? 0 : deep_block_size;
+    if (text_open(frame.reader, frame.name.c_str(), block_size) != 0) {
+        report_error("input-file %s", frame.name.c_str());
         return 1;
     }
     struct stat info {};
-    fstat(reader.fd, &info);
-    if (includer != nullptr && on_include_chain(includer, info.st_dev, info.st_ino)) {
-        text_close(reader);
-        log_message(1, screen_and_log, "\n%s:%llu include cycle: %s not read again", includer->name,
-                    includer->line_no, name);
-        return 0;
-    }
-    AuxFrame frame{name, 0, info.st_dev, info.st_ino, includer};
-    log_message(2, screen, "(%s ", name);
-    TextPiece piece;
-    bool continues = false; // the previous piece filled the buffer: this one is not a line start
-    while (text_read_piece(reader, piece)) {
-        std::string_view line = piece.text;
-        if (!line.empty() && line.back() == '\n') {
-            ++frame.line_no;
-        }
-        bool line_start = !continues;
-        continues = piece.filled;
-        if (!line_start) {
-            continue;
-        }
-        if (starts_with_keyword(line, entry_keyword)) {
-            handle_reference(frame, line);
-        } else if (starts_with_keyword(line, input_keyword)) {
-            handle_include(frame, line);
+    fstat(frame.reader.fd, &info);
+    for (const AuxFrame& open : chain) {
+        if (open.device == info.st_dev && open.inode == info.st_ino) {
+            text_close(frame.reader);
+            log_message(1, screen_and_log, "\n%s:%llu include cycle: %s not read again",
+                        chain.back().name.c_str(), chain.back().line_no, frame.name.c_str());
+            return 0;
         }
     }
-    if (reader.error != 0) {
-        errno = reader.error;
-        report_error("input-file %s", name);
-    }
-    text_close(reader);
-    log_message(2, screen, ")");
+    frame.device = info.st_dev;
+    frame.inode = info.st_ino;
+    log_message(2, screen, "(%s ", frame.name.c_str());
+    chain.push_back(std::move(frame));
     return 0;
+}
+
+// Ends the file on top of the chain.
+void pop_aux(std::vector<AuxFrame>& chain) {
+    AuxFrame& frame = chain.back();
+    if (frame.reader.error != 0) {
+        errno = frame.reader.error;
+        report_error("input-file %s", frame.name.c_str());
+    }
+    text_close(frame.reader);
+    log_message(2, screen, ")");
+    chain.pop_back();
 }
 
 // Takes one braced field of 1 to label_field_max characters other than "}" from the front
@@ -348,8 +366,12 @@ bool take_field(std::string_view& text, std::string_view& field) {
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list) {
     if (restart == 0) {
-        cursor.first = index_find(label);
+        // With a list text the pair index goes straight to the first match: a label named
+        // in many lists costs no walk along its chain.
+        cursor.first =
+            list ? index_find(pair_index, label, *list) : index_find(label_index, label, {});
         cursor.current = cursor.first;
+        return cursor.current;
     } else {
         if (cursor.current == nullptr) {
             return nullptr;
@@ -380,7 +402,37 @@ long long count_unresolved(const List& labels) {
 }
 
 int read_aux_file(const char* name) {
-    return read_aux(name, nullptr);
+    std::vector<AuxFrame> chain;
+    if (push_aux(chain, name) != 0) {
+        return 1;
+    }
+    // An included file is read completely at the point of its include line: it goes on top
+    // of the chain, and the file below goes on when it has been popped.
+    TextPiece piece;
+    while (!chain.empty()) {
+        AuxFrame& frame = chain.back();
+        if (!text_read_piece(frame.reader, piece)) {
+            pop_aux(chain);
+            continue;
+        }
+        std::string_view line = piece.text;
+        if (!line.empty() && line.back() == '\n') {
+            ++frame.line_no;
+        }
+        bool line_start = !frame.continues;
+        frame.continues = piece.filled;
+        if (!line_start) {
+            continue;
+        }
+        std::string_view name;
+        if (starts_with_keyword(line, entry_keyword)) {
+            handle_reference(frame, line);
+        } else if (starts_with_keyword(line, input_keyword) &&
+                   scan_include_name(line.substr(input_keyword.size()), name) == 0) {
+            push_aux(chain, std::string(name)); // frame may move: not used after this
+        }
+    }
+    return 0;
 }
 
 int scan_label_fields(std::string_view text, std::string_view fields[5]) {
@@ -412,9 +464,8 @@ bool label_overrides(std::string_view stored_pageref_mode, std::string_view stor
 }
 
 void labels_reset() {
-    std::free(index_slots);
-    index_slots = nullptr;
-    index_size = index_used = 0;
+    index_clear(label_index);
+    index_clear(pair_index);
     for (ListNode* node = label_list.first; node != nullptr;) {
         auto* label = static_cast<Label*>(node->data);
         std::free(label->replaced_texts);
