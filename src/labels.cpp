@@ -193,7 +193,7 @@ void index_clear(LabelIndex& index) {
 }
 
 // One aux file being read. The files of the include chain, the top-level file first, are
-// kept on the heap (aux_chain) rather than in nested calls, so that nesting of any depth
+// kept in a vector rather than in nested calls, so that nesting of any depth
 // costs no stack.
 struct AuxFrame {
     std::string name;
