@@ -258,7 +258,7 @@ void store_label(Label* label) {
     index_add(pair_index, label);
 }
 
-// The rest of a piece after a keyword, or nothing when the piece does not start with it.
+// Whether a piece starts with keyword, in its first column.
 bool starts_with_keyword(std::string_view line, std::string_view keyword) {
     return line.substr(0, keyword.size()) == keyword;
 }

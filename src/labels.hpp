@@ -36,7 +36,8 @@ struct ListCursor {
 // restart 0 searches from the first stored label with text `label`; restart 1 continues
 // after the last match. With a list text only labels of that list match. Returns the
 // match, or null when there is none (and then restart 1 keeps returning null).
-// Visits the matches in label_list order; costs the number of records with that label.
+// Visits the matches in label_list order. A search costs one hash lookup, and each step
+// of restart 1 one record of that label.
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list = std::nullopt);
 
