@@ -21,7 +21,7 @@ constexpr std::size_t deep_include = 16;
 constexpr std::size_t deep_block_size = 4096;
 
 // An open-addressing table of stored labels, sized to a power of two and kept at most
-// half full, so that a lookup is one hash and, nearly always, one probe. The label index
+// three quarters full, so that a lookup is one hash and a few probes. The label index
 // finds the records of a label text (the chain from first to last through next_same); the
 // pair index finds the one record of a label text in a list.
 struct IndexSlot {
@@ -171,7 +171,7 @@ Label* index_find(const LabelIndex& index, std::string_view label, std::string_v
 
 // Adds label to index: as a new slot, or at the end of its label text's chain.
 void index_add(LabelIndex& index, Label* label) {
-    if (2 * (index.used + 1) > index.size) {
+    if (4 * (index.used + 1) > 3 * index.size) {
         index_grow(index);
     }
     std::string_view text = label->label;
