@@ -21,13 +21,14 @@ constexpr std::size_t deep_include = 16;
 constexpr std::size_t deep_block_size = 4096;
 
 // An open-addressing table of stored labels, sized to a power of two and kept at most
-// three quarters full, so that a lookup is one hash and a few probes. The label index
-// finds the records of a label text (the chain from first to last through next_same); the
-// pair index finds the one record of a label text in a list.
+// three quarters full, so that a lookup is one hash and a few probes. The pair index finds
+// the one record of a label text in a list; it is kept up to date as labels are stored,
+// since every reference line looks its pair up. The label index finds the first record of
+// a label text (the others follow through next_same); only the database phase asks for
+// it, so it is built in one go, at its final size, when it is first needed.
 struct IndexSlot {
     std::uint64_t hash;
     Label* first; // null in an empty slot
-    Label* last;  // the label index only
 };
 
 struct LabelIndex {
@@ -39,9 +40,13 @@ struct LabelIndex {
 
 LabelIndex label_index{false, nullptr, 0, 0};
 LabelIndex pair_index{true, nullptr, 0, 0};
+std::size_t stored_count = 0;      // labels in label_list
+std::size_t label_index_count = 0; // labels of label_list in the label index
 
 // Label records and the index are reached at random, once per reference: in blocks backed
-// by huge pages where the system offers them, a lookup costs far fewer TLB misses.
+// by huge pages where the system offers them, a lookup costs far fewer TLB misses. Fresh
+// memory costs a page fault per page on first touch, so index memory comes zeroed from the
+// system instead of being cleared again.
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
 void* huge_alloc(std::size_t size) {
@@ -53,6 +58,28 @@ void* huge_alloc(std::size_t size) {
     }
 #endif
     return block;
+}
+
+void* zeroed_alloc(std::size_t size) {
+    if (size < huge_page) {
+        return std::calloc(1, size);
+    }
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+        return nullptr;
+    }
+#ifdef MADV_HUGEPAGE
+    madvise(block, size, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void zeroed_free(void* block, std::size_t size) {
+    if (size < huge_page) {
+        std::free(block);
+    } else if (block != nullptr) {
+        munmap(block, size);
+    }
 }
 
 // Label records are never released one by one: they are carved out of large blocks.
@@ -141,15 +168,23 @@ IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_v
     }
 }
 
-void index_grow(LabelIndex& index) {
+// Makes room for count keys: a table of the smallest size that keeps them within three
+// quarters of it, holding the keys stored so far.
+void index_reserve(LabelIndex& index, std::size_t count) {
+    if (4 * count <= 3 * index.size) {
+        return;
+    }
     IndexSlot* old = index.slots;
     std::size_t old_size = index.size;
-    index.size = old_size == 0 ? 1024 : old_size * 2;
-    index.slots = static_cast<IndexSlot*>(huge_alloc(index.size * sizeof(IndexSlot)));
+    std::size_t size = index.size == 0 ? 1024 : index.size;
+    while (4 * count > 3 * size) {
+        size *= 2;
+    }
+    index.slots = static_cast<IndexSlot*>(zeroed_alloc(size * sizeof(IndexSlot)));
     FATAL_CHECK(index.slots != nullptr, "memory != 0");
-    std::memset(static_cast<void*>(index.slots), 0, index.size * sizeof(IndexSlot));
+    index.size = size;
     // The stored keys are distinct: each goes to the first empty slot of its probe.
-    std::size_t mask = index.size - 1;
+    std::size_t mask = size - 1;
     for (std::size_t i = 0; i < old_size; ++i) {
         if (old[i].first != nullptr) {
             std::size_t j = old[i].hash & mask;
@@ -159,7 +194,7 @@ void index_grow(LabelIndex& index) {
             index.slots[j] = old[i];
         }
     }
-    std::free(old);
+    zeroed_free(old, old_size * sizeof(IndexSlot));
 }
 
 Label* index_find(const LabelIndex& index, std::string_view label, std::string_view list) {
@@ -169,27 +204,49 @@ Label* index_find(const LabelIndex& index, std::string_view label, std::string_v
     return index_slot(index, index_hash(index, label, list), label, list).first;
 }
 
-// Adds label to index: as a new slot, or at the end of its label text's chain.
-void index_add(LabelIndex& index, Label* label) {
-    if (4 * (index.used + 1) > 3 * index.size) {
-        index_grow(index);
-    }
-    std::string_view text = label->label;
-    std::string_view list = label->list;
-    IndexSlot& slot = index_slot(index, index_hash(index, text, list), text, list);
-    if (slot.first == nullptr) {
-        slot = IndexSlot{index_hash(index, text, list), label, label};
-        ++index.used;
-    } else if (!index.by_list) {
-        slot.last->next_same = label;
-        slot.last = label;
-    }
+// Adds a label whose pair is not stored yet to the pair index.
+void pair_index_add(Label* label) {
+    index_reserve(pair_index, pair_index.used + 1);
+    std::string_view text = inline_label(label);
+    std::string_view list = inline_label(label) + text.size() + 1;
+    std::uint64_t hash = index_hash(pair_index, text, list);
+    index_slot(pair_index, hash, text, list) = IndexSlot{hash, label};
+    ++pair_index.used;
 }
 
 void index_clear(LabelIndex& index) {
-    std::free(index.slots);
+    zeroed_free(index.slots, index.size * sizeof(IndexSlot));
     index.slots = nullptr;
     index.size = index.used = 0;
+}
+
+// Brings the label index up to date with label_list. The labels are taken last to first
+// and each goes to the front of its chain, so that every chain is in label_list order.
+void label_index_update() {
+    std::size_t count = stored_count;
+    if (label_index_count == count) {
+        return;
+    }
+    index_clear(label_index);
+    index_reserve(label_index, count);
+    std::vector<Label*> labels;
+    labels.reserve(count);
+    for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
+        labels.push_back(static_cast<Label*>(node->data));
+    }
+    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+        Label* label = *it;
+        std::string_view text = inline_label(label);
+        std::uint64_t hash = index_hash(label_index, text, {});
+        IndexSlot& slot = index_slot(label_index, hash, text, {});
+        if (slot.first == nullptr) {
+            ++label_index.used;
+            slot.hash = hash;
+        }
+        label->next_same = slot.first;
+        slot.first = label;
+    }
+    label_index_count = labels.size();
 }
 
 // One aux file being read. The files of the include chain, the top-level file first, are
@@ -253,9 +310,9 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
 
 void store_label(Label* label) {
     list_append(label_list, label);
-    index_add(label_index, label);
+    ++stored_count;
     // New records are stored only for a (label, list) pair not stored yet.
-    index_add(pair_index, label);
+    pair_index_add(label);
 }
 
 // Whether a piece starts with keyword, in its first column.
@@ -368,6 +425,9 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
     if (restart == 0) {
         // With a list text the pair index goes straight to the first match: a label named
         // in many lists costs no walk along its chain.
+        if (!list) {
+            label_index_update();
+        }
         cursor.first =
             list ? index_find(pair_index, label, *list) : index_find(label_index, label, {});
         cursor.current = cursor.first;
@@ -466,6 +526,7 @@ bool label_overrides(std::string_view stored_pageref_mode, std::string_view stor
 void labels_reset() {
     index_clear(label_index);
     index_clear(pair_index);
+    stored_count = label_index_count = 0;
     for (ListNode* node = label_list.first; node != nullptr;) {
         auto* label = static_cast<Label*>(node->data);
         std::free(label->replaced_texts);
