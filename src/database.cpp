@@ -113,32 +113,26 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
                  const std::string& key, const std::string& term, const std::string& description,
                  std::string_view trailer, std::string_view list_mode,
                  std::string_view pageref_mode, std::string_view page) {
-    // One write per line: the CR LF conversion then runs once over the whole line.
-    static std::string line;
-    line.clear();
-    for (std::string_view part : {std::string_view("\\WordlarkEntry{"),
-                                  list,
-                                  std::string_view(key),
-                                  std::string_view("@{"),
-                                  std::string_view(key),
-                                  std::string_view("}{"),
-                                  std::string_view(term),
-                                  std::string_view("}{"),
-                                  std::string_view(description),
-                                  std::string_view("}{"),
-                                  trailer,
-                                  std::string_view("}{"),
-                                  list,
-                                  std::string_view("}{"),
-                                  list_mode,
-                                  std::string_view("}{\\WordlarkPage{"),
-                                  pageref_mode,
-                                  std::string_view("}{"),
-                                  page,
-                                  std::string_view("}}|WordlarkNull}{0}\n")}) {
-        line.append(part);
-    }
-    text_write(stream, line);
+    text_write_parts(stream, {"\\WordlarkEntry{",
+                              list,
+                              key,
+                              "@{",
+                              key,
+                              "}{",
+                              term,
+                              "}{",
+                              description,
+                              "}{",
+                              trailer,
+                              "}{",
+                              list,
+                              "}{",
+                              list_mode,
+                              "}{\\WordlarkPage{",
+                              pageref_mode,
+                              "}{",
+                              page,
+                              "}}|WordlarkNull}{0}\n"});
     log_message(2, screen, "o");
     log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),
                 term.c_str(), description.c_str());

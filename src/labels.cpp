@@ -87,10 +87,14 @@ std::vector<void*> arena_blocks;
 char* arena_next = nullptr;
 std::size_t arena_left = 0;
 
+// Every block ends in this much room past its last record, so that a comparison of a stored
+// text with a field (text_equals) may read as far as the field is long.
+constexpr std::size_t arena_slack = label_field_max + 8;
+
 void* arena_alloc(std::size_t size) {
     size = (size + alignof(Label) - 1) / alignof(Label) * alignof(Label);
-    if (size > arena_left) {
-        std::size_t block_size = std::max(size, huge_page);
+    if (size + arena_slack > arena_left) {
+        std::size_t block_size = std::max(size + arena_slack, huge_page);
         void* block = huge_alloc(block_size);
         if (block == nullptr) {
             return nullptr;
@@ -106,7 +110,8 @@ void* arena_alloc(std::size_t size) {
 }
 
 // Eight bytes at a time, multiply and fold: labels are short, and this needs neither a
-// division nor a multiplication per character.
+// division nor a multiplication per character. The last one to seven bytes are read with
+// fixed-size loads that may overlap, which covers every byte and needs no loop.
 std::uint64_t label_hash(std::string_view text) {
     constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
     std::uint64_t hash = text.size() * factor;
@@ -119,8 +124,17 @@ std::uint64_t label_hash(std::string_view text) {
         hash ^= hash >> 29;
     }
     if (n > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, n);
+        std::uint64_t word;
+        if (n >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            word = head | std::uint64_t{tail} << 32;
+        } else {
+            auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+            word = byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
+        }
         hash = (hash ^ word) * factor;
         hash ^= hash >> 29;
     }
@@ -128,14 +142,13 @@ std::uint64_t label_hash(std::string_view text) {
 }
 
 // Compares a stored text with a view without measuring the stored text first. The view
-// holds no NUL, so a shorter text differs from it at its terminator.
+// holds no NUL, so a stored text that is shorter differs from it at its terminator; the
+// bytes after that may be read but decide nothing (the arena keeps them inside its block).
+// Only texts stored inline in the arena are compared this way.
 bool text_equals(const char* text, std::string_view view) {
-    for (char c : view) {
-        if (*text++ != c) {
-            return false;
-        }
-    }
-    return *text == '\0';
+    // Stored texts hold at most label_field_max characters; a database key may be longer.
+    return view.size() <= label_field_max && std::memcmp(text, view.data(), view.size()) == 0 &&
+           text[view.size()] == '\0';
 }
 
 // The label text of a record, stored right after it and followed by the list text as it
@@ -144,9 +157,22 @@ const char* inline_label(const Label* label) {
     return reinterpret_cast<const char*>(label + 1);
 }
 
+// In the pair index the top two bits of a slot's hash tell whether the stored pageref_mode
+// and list_mode are "n": the duplicate rule, applied to most references, then needs no visit
+// to the record. Hashes leave these bits clear.
+constexpr std::uint64_t weak_pageref_bit = std::uint64_t{1} << 63;
+constexpr std::uint64_t weak_list_mode_bit = std::uint64_t{1} << 62;
+constexpr std::uint64_t weak_bits = weak_pageref_bit | weak_list_mode_bit;
+
+std::uint64_t weak_flags(std::string_view pageref_mode, std::string_view list_mode) {
+    return (pageref_mode == "n" ? weak_pageref_bit : 0) |
+           (list_mode == "n" ? weak_list_mode_bit : 0);
+}
+
 std::uint64_t index_hash(const LabelIndex& index, std::string_view label, std::string_view list) {
     std::uint64_t hash = label_hash(label);
-    return index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
+    hash = index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
+    return hash & ~weak_bits;
 }
 
 // The slot of label (and list, in the pair index): its own slot if it is stored, otherwise
@@ -161,7 +187,7 @@ IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_v
         }
         // The texts as first stored follow the record: label, then list (inline_label).
         const char* text = inline_label(slot.first);
-        if (slot.hash == hash && text_equals(text, label) &&
+        if ((slot.hash & ~weak_bits) == hash && text_equals(text, label) &&
             (!index.by_list || text_equals(text + label.size() + 1, list))) {
             return slot;
         }
@@ -197,20 +223,27 @@ void index_reserve(LabelIndex& index, std::size_t count) {
     zeroed_free(old, old_size * sizeof(IndexSlot));
 }
 
-Label* index_find(const LabelIndex& index, std::string_view label, std::string_view list) {
+// The slot of a stored key, or null.
+IndexSlot* index_find(const LabelIndex& index, std::string_view label, std::string_view list) {
     if (index.size == 0) {
         return nullptr;
     }
-    return index_slot(index, index_hash(index, label, list), label, list).first;
+    IndexSlot& slot = index_slot(index, index_hash(index, label, list), label, list);
+    return slot.first != nullptr ? &slot : nullptr;
+}
+
+Label* slot_label(const IndexSlot* slot) {
+    return slot != nullptr ? slot->first : nullptr;
 }
 
 // Adds a label whose pair is not stored yet to the pair index.
-void pair_index_add(Label* label) {
+void pair_index_add(Label* label, std::string_view pageref_mode, std::string_view list_mode) {
     index_reserve(pair_index, pair_index.used + 1);
     std::string_view text = inline_label(label);
     std::string_view list = inline_label(label) + text.size() + 1;
     std::uint64_t hash = index_hash(pair_index, text, list);
-    index_slot(pair_index, hash, text, list) = IndexSlot{hash, label};
+    index_slot(pair_index, hash, text, list) =
+        IndexSlot{hash | weak_flags(pageref_mode, list_mode), label};
     ++pair_index.used;
 }
 
@@ -281,9 +314,12 @@ std::size_t packed_size(const std::string_view* texts, std::size_t count) {
 }
 
 // A new Label holding the five fields, not yet stored.
+// Its node in label_list comes in the same allocation, right before it: walking the list
+// then reads one place per label.
 Label* new_label(const std::string_view fields[5]) {
-    auto* label = static_cast<Label*>(arena_alloc(sizeof(Label) + packed_size(fields, 5)));
-    FATAL_CHECK(label != nullptr, "label != 0");
+    void* block = arena_alloc(sizeof(ListNode) + sizeof(Label) + packed_size(fields, 5));
+    FATAL_CHECK(block != nullptr, "label != 0");
+    auto* label = reinterpret_cast<Label*>(static_cast<ListNode*>(block) + 1);
     // Label text first and list text second, right after the record: lookups read them
     // there (inline_label) without loading the record's pointers.
     const std::string_view order[5] = {fields[0], fields[2], fields[1], fields[3], fields[4]};
@@ -308,11 +344,11 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
     label->page = copies[3];
 }
 
-void store_label(Label* label) {
-    list_append(label_list, label);
+void store_label(Label* label, const std::string_view fields[5]) {
+    list_link(label_list, reinterpret_cast<ListNode*>(label) - 1, label);
     ++stored_count;
     // New records are stored only for a (label, list) pair not stored yet.
-    pair_index_add(label);
+    pair_index_add(label, fields[1], fields[3]);
 }
 
 // Whether a piece starts with keyword, in its first column.
@@ -329,11 +365,11 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
         ++aux_parse_errors;
         return;
     }
-    ListCursor cursor{};
-    Label* stored = find_label(cursor, 0, fields[0], fields[2]);
-    if (stored == nullptr) {
+    // find_label with the list text, keeping the slot: it knows the stored modes.
+    IndexSlot* slot = index_find(pair_index, fields[0], fields[2]);
+    if (slot == nullptr) {
         Label* label = new_label(fields);
-        store_label(label);
+        store_label(label, fields);
         log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name.c_str(), frame.line_no,
                     label->label, label->pageref_mode, label->list, label->list_mode, label->page);
         ++aux_success;
@@ -342,13 +378,18 @@ void handle_reference(const AuxFrame& frame, std::string_view line) {
     }
     // The new fields view into the line and end without a NUL: print them by length.
     const std::string_view* f = fields;
-    if (label_overrides(stored->pageref_mode, stored->list_mode, fields[1], fields[3])) {
+    // The rule only asks whether the stored modes are "n".
+    std::string_view stored_pageref_mode = (slot->hash & weak_pageref_bit) != 0 ? "n" : "";
+    std::string_view stored_list_mode = (slot->hash & weak_list_mode_bit) != 0 ? "n" : "";
+    if (label_overrides(stored_pageref_mode, stored_list_mode, fields[1], fields[3])) {
+        const Label* stored = slot->first;
         log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %s[%s](%s)%s@%s",
                     frame.name.c_str(), frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
                     VIEW(f[3]), VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
                     stored->list_mode, stored->page);
         log_message(2, screen, "o");
-        replace_label_texts(stored, fields);
+        replace_label_texts(slot->first, fields);
+        slot->hash = (slot->hash & ~weak_bits) | weak_flags(fields[1], fields[3]);
         ++aux_overrides;
     } else {
         log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name.c_str(),
@@ -428,8 +469,8 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
         if (!list) {
             label_index_update();
         }
-        cursor.first =
-            list ? index_find(pair_index, label, *list) : index_find(label_index, label, {});
+        cursor.first = slot_label(list ? index_find(pair_index, label, *list)
+                                       : index_find(label_index, label, {}));
         cursor.current = cursor.first;
         return cursor.current;
     } else {
@@ -530,9 +571,7 @@ void labels_reset() {
     for (ListNode* node = label_list.first; node != nullptr;) {
         auto* label = static_cast<Label*>(node->data);
         std::free(label->replaced_texts);
-        ListNode* next = node->next;
-        std::free(node);
-        node = next;
+        node = node->next; // nodes live in the arena, with their labels
     }
     label_list = List{};
     for (void* block : arena_blocks) {

@@ -18,4 +18,7 @@ struct List {
 // element afterwards in any sense that frees them: both live until the program ends.
 ListNode* list_append(List& list, void* element);
 
+// The same with a node the caller has allocated, for elements that carry their own node.
+ListNode* list_link(List& list, ListNode* node, void* element);
+
 #endif

@@ -13,25 +13,6 @@
 
 namespace {
 
-// The conversions the program's messages use, which format_plain handles itself.
-bool is_plain_format(const char* format) {
-    for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p, '%')) {
-        std::string_view rest(p + 1);
-        std::size_t length = 0;
-        for (std::string_view conversion : {"s", ".*s", "d", "lld", "llu"}) {
-            if (rest.starts_with(conversion)) {
-                length = conversion.size();
-                break;
-            }
-        }
-        if (length == 0) {
-            return false;
-        }
-        p += 1 + length;
-    }
-    return true;
-}
-
 void append_number(std::string& out, unsigned long long value, bool negative) {
     char digits[24];
     char* end = digits + sizeof digits;
@@ -52,55 +33,60 @@ void append_signed(std::string& out, long long value) {
     append_number(out, magnitude, value < 0);
 }
 
-// vsnprintf for the formats is_plain_format accepts, several times faster: a run at the
-// default verbosity logs one line per stored reference.
-void format_plain(std::string& out, const char* format, va_list args) {
-    for (const char* p = format; *p != '\0';) {
-        const char* percent = std::strchr(p, '%');
-        if (percent == nullptr) {
-            out.append(p);
-            return;
+// vsnprintf for the conversions the program's messages use (%s %.*s %d %lld %llu), several
+// times faster: a run at the default verbosity logs one line per stored reference. Returns
+// false at any other conversion, leaving a partial text that the caller drops.
+bool format_plain(std::string& out, const char* format, va_list args) {
+    for (const char* p = format;;) {
+        const char* run = p;
+        while (*p != '\0' && *p != '%') {
+            ++p;
         }
-        out.append(p, static_cast<std::size_t>(percent - p));
-        p = percent + 1;
-        if (*p == 's') {
+        out.append(run, static_cast<std::size_t>(p - run));
+        if (*p == '\0') {
+            return true;
+        }
+        ++p;
+        if (p[0] == 's') {
             out.append(va_arg(args, const char*));
             p += 1;
-        } else if (*p == '.') {
+        } else if (p[0] == '.' && p[1] == '*' && p[2] == 's') {
             int length = va_arg(args, int);
             out.append(va_arg(args, const char*), static_cast<std::size_t>(length));
             p += 3;
-        } else if (*p == 'd') {
+        } else if (p[0] == 'd') {
             append_signed(out, va_arg(args, int));
             p += 1;
-        } else if (p[2] == 'd') {
+        } else if (p[0] == 'l' && p[1] == 'l' && p[2] == 'd') {
             append_signed(out, va_arg(args, long long));
             p += 3;
-        } else {
+        } else if (p[0] == 'l' && p[1] == 'l' && p[2] == 'u') {
             append_number(out, va_arg(args, unsigned long long), false);
             p += 3;
+        } else {
+            return false;
         }
     }
 }
 
 // Formats into a buffer that grows to any length; messages quote whole input lines.
 void format_into(std::string& out, const char* format, va_list args) {
-    if (is_plain_format(format)) {
-        format_plain(out, format, args);
-        return;
-    }
-    char small[512];
+    std::size_t old = out.size();
     va_list again;
     va_copy(again, args);
-    int n = std::vsnprintf(small, sizeof small, format, args);
-    if (n < 0) {
+    if (format_plain(out, format, args)) {
         va_end(again);
         return;
     }
-    if (static_cast<std::size_t>(n) < sizeof small) {
+    out.resize(old);
+    va_list measure;
+    va_copy(measure, again);
+    char small[512];
+    int n = std::vsnprintf(small, sizeof small, format, measure);
+    va_end(measure);
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof small) {
         out.append(small, static_cast<std::size_t>(n));
-    } else {
-        std::size_t old = out.size();
+    } else if (n >= 0) {
         out.resize(old + static_cast<std::size_t>(n) + 1);
         std::vsnprintf(out.data() + old, static_cast<std::size_t>(n) + 1, format, again);
         out.resize(old + static_cast<std::size_t>(n));

@@ -39,23 +39,29 @@ bool fill_block(TextReader& reader) {
     }
 }
 
-// Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n.
+// Every read block is followed by this much room, so that a scan may load whole vectors.
+constexpr std::size_t block_slack = 16;
+
+// Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n. Reads up to
+// block_slack - 1 bytes past n, which must lie in the same read block.
 std::size_t find_special(const char* p, std::size_t n) {
-    std::size_t i = 0;
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i nul = _mm_setzero_si128();
     const __m128i eof = _mm_set1_epi8(ctrl_z);
-    for (; i + 16 <= n; i += 16) {
+    for (std::size_t i = 0; i < n; i += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
                                    _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof)));
         if (int mask = _mm_movemask_epi8(hit); mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            return std::min(
+                n, i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))));
         }
     }
-#endif
+    return n;
+#else
+    std::size_t i = 0;
     for (; i < n; ++i) {
         char c = p[i];
         if (c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
@@ -63,6 +69,7 @@ std::size_t find_special(const char* p, std::size_t n) {
         }
     }
     return i;
+#endif
 }
 
 void write_all(int fd, const char* data, std::size_t size) {
@@ -88,7 +95,7 @@ int text_open(TextReader& reader, const char* name, std::size_t block_size) {
     }
     reader.fd = fd;
     reader.block_size = block_size ? block_size : default_block_size;
-    reader.block = std::make_unique<char[]>(reader.block_size);
+    reader.block = std::make_unique<char[]>(reader.block_size + block_slack);
     reader.pos = reader.len = 0;
     reader.ended = false;
     reader.error = 0;
@@ -192,6 +199,37 @@ void text_write(TextWriter& writer, std::string_view text) {
         writer.buffer.append(text.substr(0, lf));
         writer.buffer.append("\r\n");
         text.remove_prefix(lf + 1);
+    }
+    if (writer.buffer.size() >= write_threshold) {
+        text_flush(writer);
+    }
+}
+
+void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view part : parts) {
+        size += part.size();
+    }
+    // The parts go straight into the buffer; only a line that holds a LF short of its end
+    // is converted again, through text_write.
+    std::size_t start = writer.buffer.size();
+    writer.buffer.resize(start + size);
+    char* out = writer.buffer.data() + start;
+    for (std::string_view part : parts) {
+        std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
+    char* line = writer.buffer.data() + start;
+    std::size_t body = size != 0 && line[size - 1] == '\n' ? size - 1 : size;
+    if (std::memchr(line, '\n', body) != nullptr) {
+        std::string copy(line, size);
+        writer.buffer.resize(start);
+        text_write(writer, copy);
+        return;
+    }
+    if (body != size) {
+        line[body] = '\r';
+        writer.buffer.push_back('\n');
     }
     if (writer.buffer.size() >= write_threshold) {
         text_flush(writer);

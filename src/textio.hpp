@@ -3,6 +3,7 @@
 #define WORDLARK_TEXTIO_HPP
 
 #include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ int text_create(TextWriter& writer, const char* name);
 
 // Appends text, turning each LF into CR LF. Writes out when the buffer is large.
 void text_write(TextWriter& writer, std::string_view text);
+
+// Appends the parts one after the other, as text_write would; made for whole lines, whose
+// only LF is usually the last byte.
+void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts);
 
 // Writes out everything buffered. Write errors are not reported.
 void text_flush(TextWriter& writer);
