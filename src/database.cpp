@@ -188,9 +188,72 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
     }
 }
 
+namespace {
+
+// Complete records are handed on in small batches: the labels that a batch will look up are
+// requested from memory together (prefetch_labels), then the records are resolved one by
+// one, in order, each with the line number of its own hand-on.
+struct HandedRecord {
+    std::string text;
+    unsigned long long line_no;
+};
+
+constexpr std::size_t record_batch = 16;
+// Records longer than this give their buffer back once resolved: memory follows the longest
+// record being assembled, not the longest records ever read.
+constexpr std::size_t kept_record_capacity = 64 * 1024;
+
+HandedRecord handed[record_batch];
+std::size_t handed_count = 0;
+
+// The key as the lookups will see it, near enough to fetch its labels: the text after
+// "@entry{" up to the first comma, brace or backslash.
+std::string_view likely_key(std::string_view record) {
+    std::string_view rest = record.substr(entry_start.size());
+    return rest.substr(0, rest.find_first_of(",{}\\"));
+}
+
+void prefetch_entries(int pass) {
+    std::string_view keys[record_batch];
+    for (std::size_t i = 0; i < handed_count; ++i) {
+        keys[i] = likely_key(handed[i].text);
+    }
+    if (pass == 0) {
+        prefetch_labels(keys, handed_count);
+        return;
+    }
+    ListCursor wildcards{};
+    for (Label* wildcard = find_label(wildcards, 0, "*"); wildcard != nullptr;
+         wildcard = find_label(wildcards, 1, "*")) {
+        prefetch_labels(keys, handed_count, wildcard->list);
+    }
+}
+
+void resolve_handed(int pass, const char* name) {
+    prefetch_entries(pass);
+    unsigned long long lines_read = line_no;
+    for (std::size_t i = 0; i < handed_count; ++i) {
+        line_no = handed[i].line_no;
+        resolve_entry(pass, name, handed[i].text);
+        if (handed[i].text.capacity() > kept_record_capacity) {
+            std::string().swap(handed[i].text);
+        }
+    }
+    line_no = lines_read;
+    handed_count = 0;
+}
+
+// The record is complete: it joins the batch, which is resolved when full.
+void hand_on(int pass, const char* name) {
+    handed[handed_count++].line_no = line_no;
+    if (handed_count == record_batch) {
+        resolve_handed(pass, name);
+    }
+}
+
+} // namespace
+
 void read_database(int pass, TextReader& file, const char* name) {
-    // Reused across records and files: memory follows the longest record, not the file.
-    static std::string record;
     line_no = 0;
     bool pending = false;
     bool started = false;
@@ -210,23 +273,24 @@ void read_database(int pass, TextReader& file, const char* name) {
         started = true;
         if (is_entry_start) {
             if (pending) {
-                resolve_entry(pass, name, record);
+                hand_on(pass, name);
             }
-            record.assign(line);
+            handed[handed_count].text.assign(line);
             pending = true;
         } else if (line_start && !line.empty() && line.front() == '%') {
             continue;
         } else {
-            record.append(line);
+            handed[handed_count].text.append(line);
         }
+        std::string& record = handed[handed_count].text;
         if (!record.empty() && record.back() == '\n') {
             record.back() = ' ';
         }
     }
     if (pending) {
-        resolve_entry(pass, name, record);
+        hand_on(pass, name);
     }
-    record.clear();
+    resolve_handed(pass, name);
 }
 
 void read_databases() {

@@ -224,11 +224,12 @@ void index_reserve(LabelIndex& index, std::size_t count) {
 }
 
 // The slot of a stored key, or null.
-IndexSlot* index_find(const LabelIndex& index, std::string_view label, std::string_view list) {
+IndexSlot* index_find(const LabelIndex& index, std::string_view label, std::string_view list,
+                      std::uint64_t hash) {
     if (index.size == 0) {
         return nullptr;
     }
-    IndexSlot& slot = index_slot(index, index_hash(index, label, list), label, list);
+    IndexSlot& slot = index_slot(index, hash, label, list);
     return slot.first != nullptr ? &slot : nullptr;
 }
 
@@ -356,45 +357,109 @@ bool starts_with_keyword(std::string_view line, std::string_view keyword) {
     return line.substr(0, keyword.size()) == keyword;
 }
 
-void handle_reference(const AuxFrame& frame, std::string_view line) {
-    std::string_view fields[5];
-    if (scan_label_fields(line.substr(entry_keyword.size()), fields) != 0) {
+// A reference line of the file on top of the include chain, waiting in a batch.
+struct Reference {
+    char line[piece_max]; // a piece is at most this long
+    std::size_t size;
+    unsigned long long line_no;
+    bool well_formed;
+    std::string_view fields[5]; // into line, when well formed
+    std::uint64_t hash;         // of the (label, list) pair
+};
+
+// References are handled in small batches: the pair index slots and the stored records that
+// a batch will look at are requested from memory together, instead of one miss after
+// another. They are still handled one by one, in order, so nothing but the timing changes.
+constexpr std::size_t reference_batch = 32;
+
+struct ReferenceBatch {
+    Reference references[reference_batch];
+    std::size_t count = 0;
+};
+
+void prefetch_references(ReferenceBatch& batch) {
+    if (pair_index.size == 0) {
+        return;
+    }
+    std::size_t mask = pair_index.size - 1;
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        if (batch.references[i].well_formed) {
+            __builtin_prefetch(&pair_index.slots[batch.references[i].hash & mask]);
+        }
+    }
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        const Reference& reference = batch.references[i];
+        const IndexSlot& slot = pair_index.slots[reference.hash & mask];
+        if (reference.well_formed && slot.first != nullptr) {
+            __builtin_prefetch(inline_label(slot.first));
+        }
+    }
+}
+
+void handle_reference(const AuxFrame& frame, const Reference& reference) {
+    if (!reference.well_formed) {
         log_message(2, screen, "x");
-        log_message(1, logfile, "\n%s:%llu parse error: %.*s", frame.name.c_str(), frame.line_no,
-                    VIEW(line));
+        log_message(1, logfile, "\n%s:%llu parse error: %.*s", frame.name.c_str(),
+                    reference.line_no, static_cast<int>(reference.size), reference.line);
         ++aux_parse_errors;
         return;
     }
+    const std::string_view* f = reference.fields;
     // find_label with the list text, keeping the slot: it knows the stored modes.
-    IndexSlot* slot = index_find(pair_index, fields[0], fields[2]);
+    IndexSlot* slot = index_find(pair_index, f[0], f[2], reference.hash);
     if (slot == nullptr) {
-        Label* label = new_label(fields);
-        store_label(label, fields);
-        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name.c_str(), frame.line_no,
+        Label* label = new_label(f);
+        store_label(label, f);
+        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name.c_str(), reference.line_no,
                     label->label, label->pageref_mode, label->list, label->list_mode, label->page);
         ++aux_success;
         log_message(2, screen, "i");
         return;
     }
-    // The new fields view into the line and end without a NUL: print them by length.
-    const std::string_view* f = fields;
     // The rule only asks whether the stored modes are "n".
     std::string_view stored_pageref_mode = (slot->hash & weak_pageref_bit) != 0 ? "n" : "";
     std::string_view stored_list_mode = (slot->hash & weak_list_mode_bit) != 0 ? "n" : "";
-    if (label_overrides(stored_pageref_mode, stored_list_mode, fields[1], fields[3])) {
+    // The new fields view into the line and end without a NUL: print them by length.
+    if (label_overrides(stored_pageref_mode, stored_list_mode, f[1], f[3])) {
         const Label* stored = slot->first;
         log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %s[%s](%s)%s@%s",
-                    frame.name.c_str(), frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
+                    frame.name.c_str(), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
                     VIEW(f[3]), VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
                     stored->list_mode, stored->page);
         log_message(2, screen, "o");
-        replace_label_texts(slot->first, fields);
-        slot->hash = (slot->hash & ~weak_bits) | weak_flags(fields[1], fields[3]);
+        replace_label_texts(slot->first, f);
+        slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
         ++aux_overrides;
     } else {
         log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name.c_str(),
-                    frame.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
+                    reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         log_message(2, screen, ".");
+    }
+}
+
+// Handles the batch, which holds references of frame only.
+void flush_references(const AuxFrame& frame, ReferenceBatch& batch) {
+    prefetch_references(batch);
+    for (std::size_t i = 0; i < batch.count; ++i) {
+        handle_reference(frame, batch.references[i]);
+    }
+    batch.count = 0;
+}
+
+// Copies a reference line into the batch and scans it.
+void queue_reference(const AuxFrame& frame, ReferenceBatch& batch, std::string_view line) {
+    Reference& reference = batch.references[batch.count++];
+    std::memcpy(reference.line, line.data(), line.size());
+    reference.size = line.size();
+    reference.line_no = frame.line_no;
+    std::string_view text(reference.line + entry_keyword.size(),
+                          line.size() - entry_keyword.size());
+    reference.well_formed = scan_label_fields(text, reference.fields) == 0;
+    if (reference.well_formed) {
+        reference.hash = index_hash(pair_index, reference.fields[0], reference.fields[2]);
+    }
+    if (batch.count == reference_batch) {
+        flush_references(frame, batch);
     }
 }
 
@@ -439,24 +504,21 @@ void pop_aux(std::vector<AuxFrame>& chain) {
     chain.pop_back();
 }
 
-// Takes one braced field of 1 to label_field_max characters other than "}" from the front
-// of text. Returns false when no character was taken.
-bool take_field(std::string_view& text, std::string_view& field) {
-    if (text.empty() || text.front() != '{') {
+// Takes one braced field of 1 to label_field_max characters other than "}" from p, which
+// points into a text ending at end: "{", the characters, and p left on the first character
+// after them (the "}", or whatever cut the field). Returns false when no character was taken.
+bool take_field(const char*& p, const char* end, std::string_view& field) {
+    if (p == end || *p != '{') {
         return false;
     }
-    const char* start = text.data() + 1;
-    const char* limit = start + std::min(text.size() - 1, label_field_max);
-    const char* end = start;
-    while (end != limit && *end != '}') {
-        ++end;
+    const char* start = ++p;
+    const char* limit =
+        end - start > std::ptrdiff_t{label_field_max} ? start + label_field_max : end;
+    while (p != limit && *p != '}') {
+        ++p;
     }
-    if (end == start) {
-        return false;
-    }
-    field = std::string_view(start, static_cast<std::size_t>(end - start));
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return true;
+    field = std::string_view(start, static_cast<std::size_t>(p - start));
+    return p != start;
 }
 
 } // namespace
@@ -469,8 +531,9 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
         if (!list) {
             label_index_update();
         }
-        cursor.first = slot_label(list ? index_find(pair_index, label, *list)
-                                       : index_find(label_index, label, {}));
+        cursor.first = slot_label(
+            list ? index_find(pair_index, label, *list, index_hash(pair_index, label, *list))
+                 : index_find(label_index, label, {}, index_hash(label_index, label, {})));
         cursor.current = cursor.first;
         return cursor.current;
     } else {
@@ -487,6 +550,30 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
         }
     }
     return nullptr;
+}
+
+void prefetch_labels(const std::string_view* labels, std::size_t count,
+                     std::optional<std::string_view> list) {
+    if (!list) {
+        label_index_update();
+    }
+    const LabelIndex& index = list ? pair_index : label_index;
+    if (index.size == 0) {
+        return;
+    }
+    std::size_t mask = index.size - 1;
+    std::uint64_t hashes[64];
+    count = std::min(count, std::size(hashes));
+    for (std::size_t i = 0; i < count; ++i) {
+        hashes[i] = index_hash(index, labels[i], list.value_or(std::string_view{}));
+        __builtin_prefetch(&index.slots[hashes[i] & mask]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const IndexSlot& slot = index.slots[hashes[i] & mask];
+        if (slot.first != nullptr && (slot.hash & ~weak_bits) == hashes[i]) {
+            __builtin_prefetch(inline_label(slot.first));
+        }
+    }
 }
 
 long long count_unresolved(const List& labels) {
@@ -510,9 +597,11 @@ int read_aux_file(const char* name) {
     // An included file is read completely at the point of its include line: it goes on top
     // of the chain, and the file below goes on when it has been popped.
     TextPiece piece;
+    static ReferenceBatch batch; // 32 KiB: not for the stack
     while (!chain.empty()) {
         AuxFrame& frame = chain.back();
         if (!text_read_piece(frame.reader, piece)) {
+            flush_references(frame, batch);
             pop_aux(chain);
             continue;
         }
@@ -527,9 +616,10 @@ int read_aux_file(const char* name) {
         }
         std::string_view name;
         if (starts_with_keyword(line, entry_keyword)) {
-            handle_reference(frame, line);
+            queue_reference(frame, batch, line);
         } else if (starts_with_keyword(line, input_keyword) &&
                    scan_include_name(line.substr(input_keyword.size()), name) == 0) {
+            flush_references(frame, batch);
             push_aux(chain, std::string(name)); // frame may move: not used after this
         }
     }
@@ -537,23 +627,22 @@ int read_aux_file(const char* name) {
 }
 
 int scan_label_fields(std::string_view text, std::string_view fields[5]) {
+    const char* p = text.data();
+    const char* end = p + text.size();
     for (int i = 0; i < 5; ++i) {
-        if (!take_field(text, fields[i])) {
+        if (!take_field(p, end, fields[i])) {
             return 1;
         }
-        if (i == 4) {
-            break;
-        }
-        if (text.empty() || text.front() != '}') {
+        if (i < 4 && (p == end || *p++ != '}')) {
             return 1;
         }
-        text.remove_prefix(1);
     }
     return 0;
 }
 
 int scan_include_name(std::string_view text, std::string_view& name) {
-    return take_field(text, name) ? 0 : 1;
+    const char* p = text.data();
+    return take_field(p, p + text.size(), name) ? 0 : 1;
 }
 
 bool label_overrides(std::string_view stored_pageref_mode, std::string_view stored_list_mode,

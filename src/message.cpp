@@ -121,6 +121,15 @@ void log_message(int level, int channels, const char* format, ...) {
         return;
     }
     // Progress markers are most messages of a run: they need no formatting.
+    if (format[0] != '\0' && format[0] != '%' && format[0] != '\n' && format[1] == '\0') {
+        if (to_screen) {
+            text_write_char(stdout_writer, format[0]);
+        }
+        if (to_log) {
+            text_write_char(log_stream, format[0]);
+        }
+        return;
+    }
     const char* end = format;
     while (*end != '\0' && *end != '%') {
         ++end;

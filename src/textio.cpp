@@ -205,6 +205,13 @@ void text_write(TextWriter& writer, std::string_view text) {
     }
 }
 
+void text_write_char(TextWriter& writer, char c) {
+    writer.buffer.push_back(c);
+    if (writer.buffer.size() >= write_threshold) {
+        text_flush(writer);
+    }
+}
+
 void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts) {
     std::size_t size = 0;
     for (std::string_view part : parts) {

@@ -57,6 +57,9 @@ int text_create(TextWriter& writer, const char* name);
 // Appends text, turning each LF into CR LF. Writes out when the buffer is large.
 void text_write(TextWriter& writer, std::string_view text);
 
+// Appends one character other than LF.
+void text_write_char(TextWriter& writer, char c);
+
 // Appends the parts one after the other, as text_write would; made for whole lines, whose
 // only LF is usually the last byte.
 void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts);
