@@ -209,8 +209,12 @@ std::size_t handed_count = 0;
 // The key as the lookups will see it, near enough to fetch its labels: the text after
 // "@entry{" up to the first comma, brace or backslash.
 std::string_view likely_key(std::string_view record) {
-    std::string_view rest = record.substr(entry_start.size());
-    return rest.substr(0, rest.find_first_of(",{}\\"));
+    std::size_t end = entry_start.size();
+    while (end < record.size() && record[end] != ',' && record[end] != '{' && record[end] != '}' &&
+           record[end] != '\\') {
+        ++end;
+    }
+    return record.substr(entry_start.size(), end - entry_start.size());
 }
 
 void prefetch_entries(int pass) {

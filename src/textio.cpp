@@ -72,6 +72,24 @@ std::size_t find_special(const char* p, std::size_t n) {
 #endif
 }
 
+// memcpy for the short texts that make up output lines: fixed-size moves that may overlap
+// instead of a call.
+void copy_text(char* out, const char* p, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(out, p, n);
+    } else if (n >= 8) {
+        std::memcpy(out, p, 8);
+        std::memcpy(out + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, p, 4);
+        std::memcpy(out + n - 4, p + n - 4, 4);
+    } else if (n > 0) {
+        out[0] = p[0];
+        out[n / 2] = p[n / 2];
+        out[n - 1] = p[n - 1];
+    }
+}
+
 void write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = write(fd, data, size);
@@ -212,31 +230,43 @@ void text_write_char(TextWriter& writer, char c) {
     }
 }
 
-void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts) {
+void text_write_parts(TextWriter& writer, const std::string_view* parts, std::size_t count) {
     std::size_t size = 0;
-    for (std::string_view part : parts) {
-        size += part.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        size += parts[i].size();
     }
-    // The parts go straight into the buffer; only a line that holds a LF short of its end
-    // is converted again, through text_write.
     std::size_t start = writer.buffer.size();
     writer.buffer.resize(start + size);
     char* out = writer.buffer.data() + start;
-    for (std::string_view part : parts) {
-        std::memcpy(out, part.data(), part.size());
-        out += part.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        copy_text(out, parts[i].data(), parts[i].size());
+        out += parts[i].size();
     }
-    char* line = writer.buffer.data() + start;
-    std::size_t body = size != 0 && line[size - 1] == '\n' ? size - 1 : size;
-    if (std::memchr(line, '\n', body) != nullptr) {
-        std::string copy(line, size);
-        writer.buffer.resize(start);
-        text_write(writer, copy);
-        return;
+    // Each LF becomes CR LF in place, from the back: lines and messages hold one or two.
+    const char* base = writer.buffer.data() + start;
+    const char* end = base + size;
+    std::size_t lfs = 0;
+    for (const char* p = base;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
+         nullptr;
+         ++p) {
+        ++lfs;
     }
-    if (body != size) {
-        line[body] = '\r';
-        writer.buffer.push_back('\n');
+    if (lfs != 0) {
+        writer.buffer.resize(start + size + lfs);
+        char* text = writer.buffer.data() + start;
+        char* from = text + size; // end of the part still to move
+        char* to = from + lfs;
+        for (; lfs > 0; --lfs) {
+            char* lf =
+                static_cast<char*>(memrchr(text, '\n', static_cast<std::size_t>(from - text)));
+            std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
+            to -= tail;
+            std::memmove(to, lf + 1, tail);
+            *--to = '\n';
+            *--to = '\r';
+            from = lf;
+        }
     }
     if (writer.buffer.size() >= write_threshold) {
         text_flush(writer);

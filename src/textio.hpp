@@ -60,9 +60,11 @@ void text_write(TextWriter& writer, std::string_view text);
 // Appends one character other than LF.
 void text_write_char(TextWriter& writer, char c);
 
-// Appends the parts one after the other, as text_write would; made for whole lines, whose
-// only LF is usually the last byte.
-void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts);
+// Appends the parts one after the other, as text_write would, in one step.
+void text_write_parts(TextWriter& writer, const std::string_view* parts, std::size_t count);
+inline void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts) {
+    text_write_parts(writer, parts.begin(), parts.size());
+}
 
 // Writes out everything buffered. Write errors are not reported.
 void text_flush(TextWriter& writer);
