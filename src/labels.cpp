@@ -146,9 +146,28 @@ std::uint64_t label_hash(std::string_view text) {
 // bytes after that may be read but decide nothing (the arena keeps them inside its block).
 // Only texts stored inline in the arena are compared this way.
 bool text_equals(const char* text, std::string_view view) {
-    // Stored texts hold at most label_field_max characters; a database key may be longer.
-    return view.size() <= label_field_max && std::memcmp(text, view.data(), view.size()) == 0 &&
-           text[view.size()] == '\0';
+    const char* p = view.data();
+    std::size_t n = view.size();
+    // Labels and lists are short: fixed-size loads that may overlap instead of a call.
+    auto same = [&](std::size_t at, std::size_t size) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, text + at, size);
+        std::memcpy(&b, p + at, size);
+        return a == b;
+    };
+    bool equal;
+    if (n >= 8 && n <= 16) {
+        equal = same(0, 8) && same(n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        equal = same(0, 4) && same(n - 4, 4);
+    } else if (n < 4) {
+        equal = n == 0 || (text[0] == p[0] && text[n / 2] == p[n / 2] && text[n - 1] == p[n - 1]);
+    } else {
+        // Stored texts hold at most label_field_max characters; a database key may be longer.
+        equal = n <= label_field_max && std::memcmp(text, p, n) == 0;
+    }
+    return equal && text[n] == '\0';
 }
 
 // The label text of a record, stored right after it and followed by the list text as it
@@ -209,9 +228,14 @@ void index_reserve(LabelIndex& index, std::size_t count) {
     index.slots = static_cast<IndexSlot*>(zeroed_alloc(size * sizeof(IndexSlot)));
     FATAL_CHECK(index.slots != nullptr, "memory != 0");
     index.size = size;
-    // The stored keys are distinct: each goes to the first empty slot of its probe.
+    // The stored keys are distinct: each goes to the first empty slot of its probe. The new
+    // slots are reached at random: each is requested a few keys ahead.
     std::size_t mask = size - 1;
+    constexpr std::size_t ahead = 16;
     for (std::size_t i = 0; i < old_size; ++i) {
+        if (i + ahead < old_size) {
+            __builtin_prefetch(&index.slots[old[i + ahead].hash & mask], 1);
+        }
         if (old[i].first != nullptr) {
             std::size_t j = old[i].hash & mask;
             while (index.slots[j].first != nullptr) {
@@ -571,7 +595,9 @@ void prefetch_labels(const std::string_view* labels, std::size_t count,
     for (std::size_t i = 0; i < count; ++i) {
         const IndexSlot& slot = index.slots[hashes[i] & mask];
         if (slot.first != nullptr && (slot.hash & ~weak_bits) == hashes[i]) {
+            // The texts compared, and the record that the database phase reads and marks.
             __builtin_prefetch(inline_label(slot.first));
+            __builtin_prefetch(slot.first);
         }
     }
 }
