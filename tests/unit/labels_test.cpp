@@ -1,6 +1,7 @@
 // The label store: the reference-line and include-line scanners, the duplicate rule, and
 // the lookup over the references an aux file leaves.
 #include "labels.hpp"
+#include <algorithm>
 
 #include "globals.hpp"
 #include "main.hpp"
@@ -291,6 +292,86 @@ TEST_F(FindLabel, VisitsMatchesInReadingOrder) {
     EXPECT_EQ(visit(""), Pages{});
     EXPECT_EQ(visit("a", "Main"), Pages{});
     EXPECT_EQ(visit("a", "mai"), Pages{});
+}
+
+// Texts are compared in fixed-size pieces that depend on their length: every length up to
+// the longest field must still compare whole texts, where each stored text is a prefix of
+// the next one and lookups differ in a single character.
+TEST_F(FindLabel, ComparesWholeTextsOfEveryLength) {
+    std::string alphabet;
+    while (alphabet.size() < label_field_max) {
+        alphabet += "abcdefghijklmnopqrstuvwxyz0123456789";
+    }
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 1; n <= 40; ++n) {
+        lengths.push_back(n);
+    }
+    lengths.insert(lengths.end(), {63, 64, 65, 127, label_field_max});
+    std::string aux;
+    for (std::size_t n : lengths) {
+        // Label and list of the same length: both comparisons see every length.
+        std::string text = alphabet.substr(0, n);
+        aux += "\\WLK@entry{" + text + "}{n}{" + text + "}{n}{" + std::to_string(n) + "}\n";
+    }
+    read(dir.write("paper.aux", aux));
+    for (std::size_t n : lengths) {
+        std::string text = alphabet.substr(0, n);
+        std::string page = text + "@" + std::to_string(n);
+        SCOPED_TRACE("length " + std::to_string(n));
+        EXPECT_EQ(visit(text), Pages{page});
+        EXPECT_EQ(visit(text, text), Pages{page});
+        for (std::size_t at : {std::size_t{0}, n / 2, n - 1}) {
+            std::string changed = text;
+            changed[at] = '#';
+            EXPECT_EQ(visit(changed), Pages{});
+            EXPECT_EQ(visit(text, changed), Pages{});
+        }
+        EXPECT_EQ(visit(text + "#"), Pages{});
+        EXPECT_EQ(visit(text, text + "#"), Pages{});
+    }
+    // Keys from a database may be longer than any stored label.
+    EXPECT_EQ(visit(alphabet + "a"), Pages{});
+    EXPECT_EQ(visit(std::string(5000, 'a')), Pages{});
+}
+
+// The same for the list texts that a lookup with a list compares along a label's records,
+// where no hash tells them apart first: one label in lists of every length, each stored
+// right before lists of its length that differ from it in one character.
+TEST_F(FindLabel, ComparesWholeListTextsAlongALabel) {
+    std::string alphabet;
+    while (alphabet.size() < label_field_max) {
+        alphabet += "abcdefghijklmnopqrstuvwxyz0123456789";
+    }
+    std::vector<std::string> lists;
+    for (std::size_t n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 64, 127, 128}) {
+        std::string text = alphabet.substr(0, n);
+        lists.push_back(text);
+        for (std::size_t at : {n - 1, n / 2, std::size_t{0}}) {
+            std::string changed = text;
+            changed[at] = '#';
+            if (std::find(lists.begin(), lists.end(), changed) == lists.end()) {
+                lists.push_back(changed);
+            }
+        }
+    }
+    std::string aux;
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        aux += "\\WLK@entry{k}{n}{" + lists[i] + "}{n}{" + std::to_string(i) + "}\n";
+    }
+    read(dir.write("paper.aux", aux));
+    // All records of the label, in reading order (this also links them for the walks below).
+    std::size_t records = 0;
+    ListCursor cursor{};
+    for (Label* found = find_label(cursor, 0, "k"); found != nullptr;
+         found = find_label(cursor, 1, "k")) {
+        EXPECT_EQ(std::string(found->list), lists[records]);
+        ++records;
+    }
+    EXPECT_EQ(records, lists.size());
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        SCOPED_TRACE("list " + lists[i]);
+        EXPECT_EQ(visit("k", lists[i]), Pages{lists[i] + "@" + std::to_string(i)});
+    }
 }
 
 TEST_F(FindLabel, RestartZeroStartsOver) {
