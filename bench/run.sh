@@ -74,12 +74,13 @@ note "building the release binaries in build/bench"
 mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWORDLARK_BENCH=ON -DWORDLARK_TESTS=OFF \
     >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
-targets=(wordlark gen_workload wordlark_phases)
+targets=(wordlark gen_workload wordlark_phases io_floor)
 [ "$micro" = 1 ] && targets+=(wordlark_micro)
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}" >"$build/build.log" 2>&1 ||
     { cat "$build/build.log" >&2; exit 1; }
 tool=$build/wordlark
 phases=$build/bench/wordlark_phases
+io_floor=$build/bench/io_floor
 
 # ---- helpers ----
 median() {
@@ -114,7 +115,7 @@ peak_kib() {
 
 file_bytes() { cat "$@" | wc -c; }
 
-declare -A refs terms read_bytes t_tool t_wc rss_tool rss_wc t_aux t_db t_report stored written unresolved
+declare -A refs terms read_bytes t_tool t_tool_min t_wc t_floor rss_tool rss_wc t_aux t_db t_report stored written unresolved
 
 # ---- measure ----
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
@@ -140,18 +141,30 @@ for line in "${all_workloads[@]}"; do
     terms[$name]=$n_terms
     read_bytes[$name]=$(($(file_bytes "${aux_files[@]}") + 2 * $(file_bytes "${db_files[@]}")))
 
+    # The I/O floor reads what the tool reads and writes as many bytes as it writes.
+    "${tool_cmd[@]}" >/dev/null 2>&1
+    floor_cmd=("$io_floor" --write floor.wls "$(file_bytes main.wls)" --write floor.wlg
+        "$(file_bytes main.wlg)" "${aux_files[@]}" "${db_files[@]}" "${db_files[@]}")
+
     note "$name: timing $runs runs"
     if [ "$have_hyperfine" = 1 ]; then
         hyperfine -N --warmup 1 --runs "$runs" --export-json hyperfine.json \
-            "$(printf '%q ' "${tool_cmd[@]}")" "$(printf '%q ' "${wc_cmd[@]}")" >hyperfine.log 2>&1 ||
+            "$(printf '%q ' "${tool_cmd[@]}")" "$(printf '%q ' "${wc_cmd[@]}")" \
+            "$(printf '%q ' "${floor_cmd[@]}")" >hyperfine.log 2>&1 ||
             { cat hyperfine.log >&2; exit 1; }
         mapfile -t medians < <(grep -o '"median": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
+        mapfile -t minima < <(grep -o '"min": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
         t_tool[$name]=${medians[0]}
+        t_tool_min[$name]=${minima[0]}
         t_wc[$name]=${medians[1]}
+        t_floor[$name]=${medians[2]}
     else
         t_tool[$name]=$(loop_median "$runs" "${tool_cmd[@]}")
+        t_tool_min[$name]=-
         t_wc[$name]=$(loop_median "$runs" "${wc_cmd[@]}")
+        t_floor[$name]=$(loop_median "$runs" "${floor_cmd[@]}")
     fi
+    rm -f floor.wls floor.wlg
 
     rss_tool[$name]=$(peak_kib "${tool_cmd[@]}")
     rss_wc[$name]=$(peak_kib "${wc_cmd[@]}")
@@ -184,7 +197,7 @@ for line in "${all_workloads[@]}"; do
 done
 
 mb() { awk -v b="$1" 'BEGIN { printf "%.1f", b / 1e6 }'; }
-ms() { awk -v s="$1" 'BEGIN { printf "%.1f", s * 1e3 }'; }
+ms() { [ "$1" = - ] && echo - || awk -v s="$1" 'BEGIN { printf "%.1f", s * 1e3 }'; }
 rate() { awk -v b="$1" -v s="$2" 'BEGIN { printf "%.0f", b / 1e6 / s }'; }
 mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 
@@ -199,20 +212,25 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
         echo "Wall times: median of a shell loop (one warm-up)"
     fi
     echo "MB read = aux files + database files twice (10^6 bytes); the parse-free pass is"
-    echo "'wc -l' over the same bytes; peak RSS is GNU time's maximum resident set size."
+    echo "'wc -l' over the same bytes; peak RSS is GNU time's maximum resident set size;"
+    echo "min = fastest run (the least disturbed by other work); the I/O floor (io_floor) reads"
+    echo "the same bytes and writes as many bytes as the run's .wls and .wlg, and nothing else."
     echo
-    printf '%-16s %8s %7s %8s | %10s %6s %8s | %9s %6s %8s | %6s\n' \
-        workload refs terms "MB read" "wordlark" "MB/s" "RSS MiB" "wc -l" "MB/s" "RSS MiB" ratio
-    printf '%-16s %8s %7s %8s | %10s %6s %8s | %9s %6s %8s | %6s\n' \
-        "" "" "" "" "ms" "" "" "ms" "" "" ""
+    printf '%-16s %8s %7s %8s | %9s %8s %6s %8s | %8s %6s %8s %6s | %8s %6s\n' \
+        workload refs terms "MB read" "wordlark" "min" "MB/s" "RSS MiB" "wc -l" "MB/s" \
+        "RSS MiB" ratio "I/O flr" ratio
+    printf '%-16s %8s %7s %8s | %9s %8s %6s %8s | %8s %6s %8s %6s | %8s %6s\n' \
+        "" "" "" "" "ms" "ms" "" "" "ms" "" "" "" "ms" ""
     for name in "${measured[@]}"; do
-        printf '%-16s %8s %7s %8s | %10s %6s %8s | %9s %6s %8s | %5sx\n' "$name" \
+        printf '%-16s %8s %7s %8s | %9s %8s %6s %8s | %8s %6s %8s %5sx | %8s %5sx\n' "$name" \
             "${refs[$name]}" "${terms[$name]}" "$(mb "${read_bytes[$name]}")" \
-            "$(ms "${t_tool[$name]}")" "$(rate "${read_bytes[$name]}" "${t_tool[$name]}")" \
-            "$(mib "${rss_tool[$name]}")" \
+            "$(ms "${t_tool[$name]}")" "$(ms "${t_tool_min[$name]}")" \
+            "$(rate "${read_bytes[$name]}" "${t_tool[$name]}")" "$(mib "${rss_tool[$name]}")" \
             "$(ms "${t_wc[$name]}")" "$(rate "${read_bytes[$name]}" "${t_wc[$name]}")" \
             "$(mib "${rss_wc[$name]}")" \
-            "$(awk -v a="${t_tool[$name]}" -v b="${t_wc[$name]}" 'BEGIN { printf "%.1f", a / b }')"
+            "$(awk -v a="${t_tool[$name]}" -v b="${t_wc[$name]}" 'BEGIN { printf "%.1f", a / b }')" \
+            "$(ms "${t_floor[$name]}")" \
+            "$(awk -v a="${t_tool[$name]}" -v b="${t_floor[$name]}" 'BEGIN { printf "%.1f", a / b }')"
     done
     echo
     echo "Phases (wordlark_phases, median of each phase): aux = read_aux_file, database ="
@@ -262,6 +280,9 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
     if [ -n "${t_tool[large]:-}" ]; then
         target "large, whole run / parse-free pass (aim 3x)" \
             "$(ratio "${t_tool[large]}" "${t_wc[large]}")x" "<= 5x" "m + 0 <= 5"
+        echo "  for comparison: large, I/O floor / parse-free pass" \
+            "$(ratio "${t_floor[large]}" "${t_wc[large]}")x;" \
+            "whole run / I/O floor $(ratio "${t_tool[large]}" "${t_floor[large]}")x"
     fi
     if [ "${rss_tool[large-2x-terms]:--}" != - ] && [ "${rss_tool[large]:--}" != - ]; then
         change=$(awk -v a="${rss_tool[large-2x-terms]}" -v b="${rss_tool[large]}" \
