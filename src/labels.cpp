@@ -13,6 +13,10 @@
 #include <sys/stat.h>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::string_view entry_keyword = "\\WLK@entry";
@@ -287,15 +291,25 @@ void label_index_update() {
     }
     index_clear(label_index);
     index_reserve(label_index, count);
-    std::vector<Label*> labels;
+    struct Hashed {
+        Label* label;
+        std::uint64_t hash;
+    };
+    std::vector<Hashed> labels;
     labels.reserve(count);
     for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
-        labels.push_back(static_cast<Label*>(node->data));
+        auto* label = static_cast<Label*>(node->data);
+        labels.push_back({label, index_hash(label_index, inline_label(label), {})});
     }
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-        Label* label = *it;
+    // The slots are reached at random: each is requested a few labels ahead.
+    constexpr std::size_t ahead = 16;
+    std::size_t mask = label_index.size - 1;
+    for (std::size_t i = labels.size(); i-- > 0;) {
+        if (i >= ahead) {
+            __builtin_prefetch(&label_index.slots[labels[i - ahead].hash & mask], 1);
+        }
+        auto [label, hash] = labels[i];
         std::string_view text = inline_label(label);
-        std::uint64_t hash = index_hash(label_index, text, {});
         IndexSlot& slot = index_slot(label_index, hash, text, {});
         if (slot.first == nullptr) {
             ++label_index.used;
@@ -652,7 +666,48 @@ int read_aux_file(const char* name) {
     return 0;
 }
 
+namespace {
+
+#ifdef __SSE2__
+// scan_label_fields for a text of at most 64 characters, as most reference lines are: the
+// closing braces are found all at once, as bits of a mask, from a zero-padded copy.
+int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
+    char copy[64] = {};
+    std::memcpy(copy, text.data(), text.size());
+    std::uint64_t closes = 0;
+    for (int i = 0; i < 4; ++i) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy + 16 * i));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+        closes |= std::uint64_t{bits} << (16 * i);
+    }
+    std::size_t n = text.size();
+    std::size_t p = 0;
+    for (int i = 0; i < 5; ++i) {
+        if (p >= n || text[p] != '{') {
+            return 1;
+        }
+        ++p;
+        std::uint64_t after = p >= 64 ? 0 : closes & (~std::uint64_t{0} << p);
+        std::size_t end = after != 0 ? static_cast<std::size_t>(__builtin_ctzll(after)) : n;
+        if (end == p) {
+            return 1;
+        }
+        fields[i] = text.substr(p, end - p);
+        // A field that ran to the end leaves nothing for the next one.
+        p = end + 1;
+    }
+    return 0;
+}
+#endif
+
+} // namespace
+
 int scan_label_fields(std::string_view text, std::string_view fields[5]) {
+#ifdef __SSE2__
+    if (text.size() <= 64) {
+        return scan_short_label_fields(text, fields);
+    }
+#endif
     const char* p = text.data();
     const char* end = p + text.size();
     for (int i = 0; i < 5; ++i) {

@@ -111,6 +111,21 @@ std::vector<FieldsCase> fields_cases() {
         rows.push_back({"128 characters in field " + number, with_field(i, f128), 0, fields});
         rows.push_back({"129 characters in field " + number, with_field(i, f129), 1, {}});
     }
+    // Lines of about 64 characters after the keyword, with every brace moving across that
+    // length: short texts are scanned another way than long ones.
+    for (std::size_t n = 44; n <= 52; ++n) {
+        std::string first = run(n, 'a');
+        std::string name = std::to_string(n) + "-character first field";
+        std::string text = "{" + first + "}{p}{acr}{n}{12";
+        rows.push_back({name + ", closed", text + "}\n", 0, {first, "p", "acr", "n", "12"}});
+        rows.push_back({name + ", not closed", text, 0, {first, "p", "acr", "n", "12"}});
+        rows.push_back({name + ", one field short", "{" + first + "}{p}{acr}{n}", 1, {}});
+        rows.push_back({name + ", blank in the last brace pair",
+                        text + "} {x}",
+                        0,
+                        {first, "p", "acr", "n", "12"}});
+        rows.push_back({name + ", empty fifth field", "{" + first + "}{p}{acr}{n}{}{12}", 1, {}});
+    }
     return rows;
 }
 
