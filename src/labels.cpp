@@ -53,24 +53,24 @@ std::size_t label_index_count = 0; // labels of label_list in the label index
 // system instead of being cleared again.
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
-void* huge_alloc(std::size_t size) {
-    size = (size + huge_page - 1) / huge_page * huge_page;
-    void* block = std::aligned_alloc(huge_page, size);
-#ifdef MADV_HUGEPAGE
-    if (block != nullptr) {
-        madvise(block, size, MADV_HUGEPAGE);
-    }
-#endif
-    return block;
-}
-
 void* zeroed_alloc(std::size_t size) {
     if (size < huge_page) {
         return std::calloc(1, size);
     }
-    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED) {
+    // Huge pages back only whole, aligned 2 MiB ranges: map more and keep an aligned part.
+    std::size_t span = size + huge_page;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
         return nullptr;
+    }
+    auto* start = static_cast<char*>(mapped);
+    auto address = reinterpret_cast<std::uintptr_t>(start);
+    char* block = start + (huge_page - address % huge_page) % huge_page;
+    if (block != start) {
+        munmap(start, static_cast<std::size_t>(block - start));
+    }
+    if (char* end = block + size; end != start + span) {
+        munmap(end, static_cast<std::size_t>(start + span - end));
     }
 #ifdef MADV_HUGEPAGE
     madvise(block, size, MADV_HUGEPAGE);
@@ -86,8 +86,13 @@ void zeroed_free(void* block, std::size_t size) {
     }
 }
 
-// Label records are never released one by one: they are carved out of large blocks.
-std::vector<void*> arena_blocks;
+// Label records are never released one by one: they are carved out of large blocks, zeroed
+// like index memory (so the bytes after the last record are defined too).
+struct ArenaBlock {
+    void* memory;
+    std::size_t size;
+};
+std::vector<ArenaBlock> arena_blocks;
 char* arena_next = nullptr;
 std::size_t arena_left = 0;
 
@@ -99,11 +104,12 @@ void* arena_alloc(std::size_t size) {
     size = (size + alignof(Label) - 1) / alignof(Label) * alignof(Label);
     if (size + arena_slack > arena_left) {
         std::size_t block_size = std::max(size + arena_slack, huge_page);
-        void* block = huge_alloc(block_size);
+        block_size = (block_size + huge_page - 1) / huge_page * huge_page;
+        void* block = zeroed_alloc(block_size);
         if (block == nullptr) {
             return nullptr;
         }
-        arena_blocks.push_back(block);
+        arena_blocks.push_back({block, block_size});
         arena_next = static_cast<char*>(block);
         arena_left = block_size;
     }
@@ -744,8 +750,8 @@ void labels_reset() {
         node = node->next; // nodes live in the arena, with their labels
     }
     label_list = List{};
-    for (void* block : arena_blocks) {
-        std::free(block);
+    for (const ArenaBlock& block : arena_blocks) {
+        zeroed_free(block.memory, block.size);
     }
     arena_blocks.clear();
     arena_next = nullptr;
