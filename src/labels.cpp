@@ -421,20 +421,18 @@ struct ReferenceBatch {
     std::size_t count = 0;
 };
 
-void prefetch_references(ReferenceBatch& batch) {
-    if (pair_index.size == 0) {
-        return;
+// The slot of a reference's pair is requested when the reference is queued; the record
+// that the slot leads to, a few references before it is handled (by then the slot is in).
+void prefetch_slot(const Reference& reference) {
+    if (reference.well_formed && pair_index.size != 0) {
+        __builtin_prefetch(&pair_index.slots[reference.hash & (pair_index.size - 1)]);
     }
-    std::size_t mask = pair_index.size - 1;
-    for (std::size_t i = 0; i < batch.count; ++i) {
-        if (batch.references[i].well_formed) {
-            __builtin_prefetch(&pair_index.slots[batch.references[i].hash & mask]);
-        }
-    }
-    for (std::size_t i = 0; i < batch.count; ++i) {
-        const Reference& reference = batch.references[i];
-        const IndexSlot& slot = pair_index.slots[reference.hash & mask];
-        if (reference.well_formed && slot.first != nullptr) {
+}
+
+void prefetch_record(const Reference& reference) {
+    if (reference.well_formed && pair_index.size != 0) {
+        const IndexSlot& slot = pair_index.slots[reference.hash & (pair_index.size - 1)];
+        if (slot.first != nullptr) {
             __builtin_prefetch(inline_label(slot.first));
         }
     }
@@ -483,8 +481,14 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
 
 // Handles the batch, which holds references of frame only.
 void flush_references(const AuxFrame& frame, ReferenceBatch& batch) {
-    prefetch_references(batch);
+    constexpr std::size_t record_ahead = 4;
+    for (std::size_t i = 0; i < std::min(record_ahead, batch.count); ++i) {
+        prefetch_record(batch.references[i]);
+    }
     for (std::size_t i = 0; i < batch.count; ++i) {
+        if (i + record_ahead < batch.count) {
+            prefetch_record(batch.references[i + record_ahead]);
+        }
         handle_reference(frame, batch.references[i]);
     }
     batch.count = 0;
@@ -502,6 +506,7 @@ void queue_reference(const AuxFrame& frame, ReferenceBatch& batch, std::string_v
     if (reference.well_formed) {
         reference.hash = index_hash(pair_index, reference.fields[0], reference.fields[2]);
     }
+    prefetch_slot(reference);
     if (batch.count == reference_batch) {
         flush_references(frame, batch);
     }
