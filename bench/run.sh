@@ -89,8 +89,10 @@ median() {
         if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-# Median wall time in seconds of a command, run in the current directory.
-loop_median() {
+fastest() { sort -g | head -n 1; }
+
+# Wall time in seconds of each of runs runs of a command, run in the current directory.
+loop_times() {
     local runs=$1
     shift
     "$@" >/dev/null 2>&1 # warm-up
@@ -100,7 +102,7 @@ loop_median() {
         "$@" >/dev/null 2>&1
         end=$(date +%s%N)
         echo $(((end - start))) | awk '{ print $1 / 1e9 }'
-    done | median
+    done
 }
 
 # Peak resident memory of a command in KiB, or "-".
@@ -115,7 +117,7 @@ peak_kib() {
 
 file_bytes() { cat "$@" | wc -c; }
 
-declare -A refs terms read_bytes t_tool t_tool_min t_wc t_floor rss_tool rss_wc t_aux t_db t_report stored written unresolved
+declare -A refs terms read_bytes t_tool t_tool_median t_wc t_floor rss_tool rss_wc t_aux t_db t_report stored written unresolved
 
 # ---- measure ----
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
@@ -154,15 +156,16 @@ for line in "${all_workloads[@]}"; do
             { cat hyperfine.log >&2; exit 1; }
         mapfile -t medians < <(grep -o '"median": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
         mapfile -t minima < <(grep -o '"min": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
-        t_tool[$name]=${medians[0]}
-        t_tool_min[$name]=${minima[0]}
-        t_wc[$name]=${medians[1]}
-        t_floor[$name]=${medians[2]}
+        t_tool_median[$name]=${medians[0]}
+        t_tool[$name]=${minima[0]}
+        t_wc[$name]=${minima[1]}
+        t_floor[$name]=${minima[2]}
     else
-        t_tool[$name]=$(loop_median "$runs" "${tool_cmd[@]}")
-        t_tool_min[$name]=-
-        t_wc[$name]=$(loop_median "$runs" "${wc_cmd[@]}")
-        t_floor[$name]=$(loop_median "$runs" "${floor_cmd[@]}")
+        loop_times "$runs" "${tool_cmd[@]}" >tool_times.txt
+        t_tool_median[$name]=$(median <tool_times.txt)
+        t_tool[$name]=$(fastest <tool_times.txt)
+        t_wc[$name]=$(loop_times "$runs" "${wc_cmd[@]}" | fastest)
+        t_floor[$name]=$(loop_times "$runs" "${floor_cmd[@]}" | fastest)
     fi
     rm -f floor.wls floor.wlg
 
@@ -182,9 +185,9 @@ for line in "${all_workloads[@]}"; do
     done >phases.txt
     [ "$(cksum <main.wls)" = "$output_sum" ] ||
         note "$name: WARNING: wordlark_phases wrote another main.wls than wordlark"
-    t_aux[$name]=$(sed 's/.* aux=\([^ ]*\).*/\1/' phases.txt | median)
-    t_db[$name]=$(sed 's/.* database=\([^ ]*\).*/\1/' phases.txt | median)
-    t_report[$name]=$(sed 's/.* report=\([^ ]*\).*/\1/' phases.txt | median)
+    t_aux[$name]=$(sed 's/.* aux=\([^ ]*\).*/\1/' phases.txt | fastest)
+    t_db[$name]=$(sed 's/.* database=\([^ ]*\).*/\1/' phases.txt | fastest)
+    t_report[$name]=$(sed 's/.* report=\([^ ]*\).*/\1/' phases.txt | fastest)
     cd "$root"
     [ "$keep" = 1 ] || rm -rf "$dir"
 done
@@ -207,24 +210,26 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
     echo "Wordlark benchmark: commit $commit, seed $seed, $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
     echo "Load average before the first workload: $load_before (other work on the machine skews the times)"
     if [ "$have_hyperfine" = 1 ]; then
-        echo "Wall times: median of hyperfine runs (one warm-up), $(hyperfine --version)"
+        echo "Wall times: $(hyperfine --version), one warm-up"
     else
-        echo "Wall times: median of a shell loop (one warm-up)"
+        echo "Wall times: a shell loop, one warm-up"
     fi
-    echo "MB read = aux files + database files twice (10^6 bytes); the parse-free pass is"
-    echo "'wc -l' over the same bytes; peak RSS is GNU time's maximum resident set size;"
-    echo "min = fastest run (the least disturbed by other work); the I/O floor (io_floor) reads"
-    echo "the same bytes and writes as many bytes as the run's .wls and .wlg, and nothing else."
+    echo "Times are the fastest of the runs: on a shared machine other work slows some runs by"
+    echo "half or more, and the fastest run is the least disturbed; the median of the whole"
+    echo "run is shown beside it. MB read = aux files + database files twice (10^6 bytes); the"
+    echo "parse-free pass is 'wc -l' over the same bytes; the I/O floor (io_floor) reads the"
+    echo "same bytes and writes as many as the run's .wls and .wlg, and nothing else; peak RSS"
+    echo "is GNU time's maximum resident set size."
     echo
-    printf '%-16s %8s %7s %8s | %9s %8s %6s %8s | %8s %6s %8s %6s | %8s %6s\n' \
-        workload refs terms "MB read" "wordlark" "min" "MB/s" "RSS MiB" "wc -l" "MB/s" \
+    printf '%-16s %8s %7s %8s | %8s %9s %6s %8s | %8s %6s %8s %6s | %8s %6s\n' \
+        workload refs terms "MB read" "wordlark" "(median)" "MB/s" "RSS MiB" "wc -l" "MB/s" \
         "RSS MiB" ratio "I/O flr" ratio
-    printf '%-16s %8s %7s %8s | %9s %8s %6s %8s | %8s %6s %8s %6s | %8s %6s\n' \
+    printf '%-16s %8s %7s %8s | %8s %9s %6s %8s | %8s %6s %8s %6s | %8s %6s\n' \
         "" "" "" "" "ms" "ms" "" "" "ms" "" "" "" "ms" ""
     for name in "${measured[@]}"; do
-        printf '%-16s %8s %7s %8s | %9s %8s %6s %8s | %8s %6s %8s %5sx | %8s %5sx\n' "$name" \
+        printf '%-16s %8s %7s %8s | %8s %9s %6s %8s | %8s %6s %8s %5sx | %8s %5sx\n' "$name" \
             "${refs[$name]}" "${terms[$name]}" "$(mb "${read_bytes[$name]}")" \
-            "$(ms "${t_tool[$name]}")" "$(ms "${t_tool_min[$name]}")" \
+            "$(ms "${t_tool[$name]}")" "($(ms "${t_tool_median[$name]}"))" \
             "$(rate "${read_bytes[$name]}" "${t_tool[$name]}")" "$(mib "${rss_tool[$name]}")" \
             "$(ms "${t_wc[$name]}")" "$(rate "${read_bytes[$name]}" "${t_wc[$name]}")" \
             "$(mib "${rss_wc[$name]}")" \
@@ -233,7 +238,7 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
             "$(awk -v a="${t_tool[$name]}" -v b="${t_floor[$name]}" 'BEGIN { printf "%.1f", a / b }')"
     done
     echo
-    echo "Phases (wordlark_phases, median of each phase): aux = read_aux_file, database ="
+    echo "Phases (wordlark_phases, fastest of each phase): aux = read_aux_file, database ="
     echo "read_databases (both passes), report = unresolved report and writing out the streams."
     echo
     printf '%-16s %9s %12s %10s %14s | %8s %9s %10s\n' workload "aux ms" "database ms" \
