@@ -3,7 +3,8 @@
 # prints, for each, the whole run against a parse-free pass over the same bytes, the time of
 # each phase, and the cost targets. See bench/README.md.
 #
-#   bench/run.sh [--workloads "small medium ..."] [--runs N] [--seed N] [--micro] [--keep]
+#   bench/run.sh [--workloads "small medium ..."] [--runs N] [--rounds N] [--seed N] [--micro]
+#                [--keep]
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -25,6 +26,7 @@ all_workloads=(
 selected=""
 runs_override=""
 seed=1
+rounds=2
 micro=0
 keep=0
 while [ $# -gt 0 ]; do
@@ -32,6 +34,7 @@ while [ $# -gt 0 ]; do
     --workloads) selected="${2//,/ }"; shift 2 ;;
     --runs) runs_override="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
     --micro) micro=1; shift ;;
     --keep) keep=1; shift ;;
     -h | --help)
@@ -122,74 +125,101 @@ declare -A refs terms read_bytes t_tool t_tool_median t_wc t_floor rss_tool rss_
 # ---- measure ----
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
 mkdir -p "$work"
+names=()
+declare -A runs_of
 for line in "${all_workloads[@]}"; do
     read -r name n_refs n_terms n_ref_terms default_runs <<<"$line"
     if [ -n "$selected" ] && [[ " $selected " != *" $name "* ]]; then
         continue
     fi
-    runs=${runs_override:-$default_runs}
+    names+=("$name")
+    runs_of[$name]=${runs_override:-$default_runs}
+    refs[$name]=$n_refs
+    terms[$name]=$n_terms
     dir=$work/$name
     rm -rf "$dir"
     note "$name: generating $n_refs references, $n_terms terms"
     "$build/bench/gen_workload" --out "$dir" --refs "$n_refs" --terms "$n_terms" \
         --ref-terms "$n_ref_terms" --seed "$seed" >/dev/null
-    cd "$dir"
+    rm -f "$dir"/*.times "$dir"/phases.txt
+done
+
+# The commands of the workload in the current directory.
+set_commands() {
     aux_files=(main.aux chap*.aux)
     db_files=(glossary.gdf acronyms.gdf)
     tool_cmd=("$tool" main.aux "${db_files[@]}")
     phases_cmd=("$phases" main.aux "${db_files[@]}")
     wc_cmd=(wc -l "${aux_files[@]}" "${db_files[@]}" "${db_files[@]}")
-    refs[$name]=$n_refs
-    terms[$name]=$n_terms
+}
+
+# Every round times every workload once more, so that each is sampled at several moments:
+# a slow spell of the machine then spoils one round of a workload, not its figures.
+for ((round = 1; round <= rounds; round++)); do
+    for name in "${names[@]}"; do
+        runs=${runs_of[$name]}
+        cd "$work/$name"
+        set_commands
+        # The I/O floor reads what the tool reads and writes as many bytes as it writes.
+        "${tool_cmd[@]}" >/dev/null 2>&1
+        floor_cmd=("$io_floor" --write floor.wls "$(file_bytes main.wls)" --write floor.wlg
+            "$(file_bytes main.wlg)" "${aux_files[@]}" "${db_files[@]}" "${db_files[@]}")
+
+        note "$name: round $round of $rounds, timing $runs runs"
+        if [ "$have_hyperfine" = 1 ]; then
+            hyperfine -N --warmup 1 --runs "$runs" --export-json hyperfine.json \
+                "$(printf '%q ' "${tool_cmd[@]}")" "$(printf '%q ' "${wc_cmd[@]}")" \
+                "$(printf '%q ' "${floor_cmd[@]}")" >hyperfine.log 2>&1 ||
+                { cat hyperfine.log >&2; exit 1; }
+            mapfile -t medians < <(grep -o '"median": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
+            mapfile -t minima < <(grep -o '"min": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
+            echo "${medians[0]}" >>tool_median.times
+            echo "${minima[0]}" >>tool.times
+            echo "${minima[1]}" >>wc.times
+            echo "${minima[2]}" >>floor.times
+        else
+            loop_times "$runs" "${tool_cmd[@]}" >round.times
+            median <round.times >>tool_median.times
+            fastest <round.times >>tool.times
+            loop_times "$runs" "${wc_cmd[@]}" | fastest >>wc.times
+            loop_times "$runs" "${floor_cmd[@]}" | fastest >>floor.times
+        fi
+        rm -f floor.wls floor.wlg
+
+        note "$name: round $round of $rounds, phase clock, $runs runs"
+        for ((i = 0; i < runs; i++)); do
+            "${phases_cmd[@]}" 2>&1 >/dev/null | grep '^phases '
+        done >>phases.txt
+        cd "$root"
+    done
+done
+
+for name in "${names[@]}"; do
+    cd "$work/$name"
+    set_commands
     read_bytes[$name]=$(($(file_bytes "${aux_files[@]}") + 2 * $(file_bytes "${db_files[@]}")))
-
-    # The I/O floor reads what the tool reads and writes as many bytes as it writes.
-    "${tool_cmd[@]}" >/dev/null 2>&1
-    floor_cmd=("$io_floor" --write floor.wls "$(file_bytes main.wls)" --write floor.wlg
-        "$(file_bytes main.wlg)" "${aux_files[@]}" "${db_files[@]}" "${db_files[@]}")
-
-    note "$name: timing $runs runs"
-    if [ "$have_hyperfine" = 1 ]; then
-        hyperfine -N --warmup 1 --runs "$runs" --export-json hyperfine.json \
-            "$(printf '%q ' "${tool_cmd[@]}")" "$(printf '%q ' "${wc_cmd[@]}")" \
-            "$(printf '%q ' "${floor_cmd[@]}")" >hyperfine.log 2>&1 ||
-            { cat hyperfine.log >&2; exit 1; }
-        mapfile -t medians < <(grep -o '"median": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
-        mapfile -t minima < <(grep -o '"min": *[0-9.eE+-]*' hyperfine.json | sed 's/.*: *//')
-        t_tool_median[$name]=${medians[0]}
-        t_tool[$name]=${minima[0]}
-        t_wc[$name]=${minima[1]}
-        t_floor[$name]=${minima[2]}
-    else
-        loop_times "$runs" "${tool_cmd[@]}" >tool_times.txt
-        t_tool_median[$name]=$(median <tool_times.txt)
-        t_tool[$name]=$(fastest <tool_times.txt)
-        t_wc[$name]=$(loop_times "$runs" "${wc_cmd[@]}" | fastest)
-        t_floor[$name]=$(loop_times "$runs" "${floor_cmd[@]}" | fastest)
-    fi
-    rm -f floor.wls floor.wlg
+    t_tool[$name]=$(fastest <tool.times)
+    t_tool_median[$name]=$(median <tool_median.times)
+    t_wc[$name]=$(fastest <wc.times)
+    t_floor[$name]=$(fastest <floor.times)
+    t_aux[$name]=$(sed 's/.* aux=\([^ ]*\).*/\1/' phases.txt | fastest)
+    t_db[$name]=$(sed 's/.* database=\([^ ]*\).*/\1/' phases.txt | fastest)
+    t_report[$name]=$(sed 's/.* report=\([^ ]*\).*/\1/' phases.txt | fastest)
 
     rss_tool[$name]=$(peak_kib "${tool_cmd[@]}")
     rss_wc[$name]=$(peak_kib "${wc_cmd[@]}")
+    "${phases_cmd[@]}" >/dev/null 2>&1
+    phases_sum=$(cksum <main.wls)
     "${tool_cmd[@]}" >stdout.txt 2>/dev/null
-    output_sum=$(cksum <main.wls)
+    [ "$(cksum <main.wls)" = "$phases_sum" ] ||
+        note "$name: WARNING: wordlark_phases wrote another main.wls than wordlark"
     summary=$(tr -d '\r' <stdout.txt | grep -a '^(parse errors' || true)
     stored[$name]=$(sed -n '1s/.*success:\([0-9]*\).*/\1/p' <<<"$summary")
     written[$name]=$(sed -n '2s/.*success:\([0-9]*\).*/\1/p' <<<"$summary")
     unresolved[$name]=$(tr -d '\r' <stdout.txt | sed -n 's/^(unresolved labels: \([0-9]*\))/\1/p')
     unresolved[$name]=${unresolved[$name]:-0}
-
-    note "$name: phase clock, $runs runs"
-    for ((i = 0; i < runs; i++)); do
-        "${phases_cmd[@]}" 2>&1 >/dev/null | grep '^phases '
-    done >phases.txt
-    [ "$(cksum <main.wls)" = "$output_sum" ] ||
-        note "$name: WARNING: wordlark_phases wrote another main.wls than wordlark"
-    t_aux[$name]=$(sed 's/.* aux=\([^ ]*\).*/\1/' phases.txt | fastest)
-    t_db[$name]=$(sed 's/.* database=\([^ ]*\).*/\1/' phases.txt | fastest)
-    t_report[$name]=$(sed 's/.* report=\([^ ]*\).*/\1/' phases.txt | fastest)
     cd "$root"
-    [ "$keep" = 1 ] || rm -rf "$dir"
+    [ "$keep" = 1 ] || rm -rf "$work/$name"
 done
 
 # ---- report ----
@@ -210,10 +240,11 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
     echo "Wordlark benchmark: commit $commit, seed $seed, $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
     echo "Load average before the first workload: $load_before (other work on the machine skews the times)"
     if [ "$have_hyperfine" = 1 ]; then
-        echo "Wall times: $(hyperfine --version), one warm-up"
+        timer="$(hyperfine --version)"
     else
-        echo "Wall times: a shell loop, one warm-up"
+        timer="a shell loop"
     fi
+    echo "Wall times: $timer, one warm-up; $rounds rounds, each timing every workload in turn"
     echo "Times are the fastest of the runs: on a shared machine other work slows some runs by"
     echo "half or more, and the fastest run is the least disturbed; the median of the whole"
     echo "run is shown beside it. MB read = aux files + database files twice (10^6 bytes); the"
