@@ -3,8 +3,8 @@
 # prints, for each, the whole run against a parse-free pass over the same bytes, the time of
 # each phase, and the cost targets. See bench/README.md.
 #
-#   bench/run.sh [--workloads "small medium ..."] [--runs N] [--rounds N] [--seed N] [--micro]
-#                [--keep]
+#   bench/run.sh [--workloads "small medium ..."] [--runs N] [--rounds N] [--pairs N]
+#                [--seed N] [--micro] [--keep]
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -27,6 +27,7 @@ selected=""
 runs_override=""
 seed=1
 rounds=2
+pairs=5
 micro=0
 keep=0
 while [ $# -gt 0 ]; do
@@ -35,6 +36,7 @@ while [ $# -gt 0 ]; do
     --runs) runs_override="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
     --rounds) rounds="$2"; shift 2 ;;
+    --pairs) pairs="$2"; shift 2 ;;
     --micro) micro=1; shift ;;
     --keep) keep=1; shift ;;
     -h | --help)
@@ -194,6 +196,53 @@ for ((round = 1; round <= rounds; round++)); do
     done
 done
 
+# ---- paired runs for the targets ----
+# A target compares two measurements. They are taken in alternation, one run of each in
+# turn, so that both see the same moments of the machine, and each side is its fastest run.
+declare -A pair_a pair_b
+
+# Seconds taken by one run of kind (run, database, wc or floor) in the workload directory.
+run_once() (
+    cd "$work/$2"
+    set_commands
+    case "$1" in
+    database) "${phases_cmd[@]}" 2>&1 >/dev/null | sed -n 's/^phases .*database=\([^ ]*\).*/\1/p' ;;
+    *)
+        case "$1" in
+        run) command=("${tool_cmd[@]}") ;;
+        wc) command=("${wc_cmd[@]}") ;;
+        floor) command=("$io_floor" --write floor.wls "$(file_bytes main.wls)" --write floor.wlg
+            "$(file_bytes main.wlg)" "${aux_files[@]}" "${db_files[@]}" "${db_files[@]}") ;;
+        esac
+        start=$EPOCHREALTIME
+        "${command[@]}" >/dev/null 2>&1
+        end=$EPOCHREALTIME
+        rm -f floor.wls floor.wlg
+        awk -v a="$start" -v b="$end" 'BEGIN { print b - a }' ;;
+    esac
+)
+
+# pair KEY KIND_A WORKLOAD_A KIND_B WORKLOAD_B: the fastest of each side into pair_a/pair_b.
+pair() {
+    local key=$1
+    [ -d "$work/$3" ] && [ -d "$work/$5" ] || return 0
+    note "target $key: $pairs alternating runs of $2 $3 and $4 $5"
+    local result
+    result=$(for ((i = 0; i < pairs; i++)); do
+        echo "a $(run_once "$2" "$3")"
+        echo "b $(run_once "$4" "$5")"
+    done | awk '$1 == "a" && (a == "" || $2 < a) { a = $2 }
+                $1 == "b" && (b == "" || $2 < b) { b = $2 }
+                END { print a, b }')
+    read -r "pair_a[$key]" "pair_b[$key]" <<<"$result"
+}
+
+pair huge run large run huge
+pair terms database large database large-10x-terms
+pair refs database large database large-10x-refs
+pair wc run large wc large
+pair floor run large floor large
+
 for name in "${names[@]}"; do
     cd "$work/$name"
     set_commands
@@ -283,7 +332,8 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
 
     echo
     echo "Targets (each needs its workloads in this run: large, huge, large-10x-terms,"
-    echo "large-10x-refs, large-2x-terms)"
+    echo "large-10x-refs, large-2x-terms), each from $pairs runs of its two sides in turn,"
+    echo "the fastest of each side"
     printf '%-58s %10s %12s  %s\n' target measured limit verdict
     target() { # description, measured value, limit text, awk condition on m
         local verdict
@@ -291,34 +341,36 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
         printf '%-58s %10s %12s  %s\n' "$1" "$2" "$3" "$verdict"
     }
     ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-    if [ -n "${t_tool[huge]:-}" ] && [ -n "${t_tool[large]:-}" ]; then
-        target "huge / large, whole run" "$(ratio "${t_tool[huge]}" "${t_tool[large]}")x" \
+    if [ -n "${pair_a[huge]:-}" ]; then
+        target "huge / large, whole run" "$(ratio "${pair_b[huge]}" "${pair_a[huge]}")x" \
             "<= 11x" "m + 0 <= 11"
     fi
-    if [ -n "${t_db[large-10x-terms]:-}" ] && [ -n "${t_db[large]:-}" ]; then
+    if [ -n "${pair_a[terms]:-}" ]; then
         target "large-10x-terms / large, database phase" \
-            "$(ratio "${t_db[large-10x-terms]}" "${t_db[large]}")x" "<= 10x" "m + 0 <= 10"
+            "$(ratio "${pair_b[terms]}" "${pair_a[terms]}")x" "<= 10x" "m + 0 <= 10"
     fi
-    if [ -n "${t_db[large-10x-refs]:-}" ] && [ -n "${t_db[large]:-}" ]; then
-        per_large=$(awk -v s="${t_db[large]}" -v n="${terms[large]}" 'BEGIN { print s / n }')
-        per_refs=$(awk -v s="${t_db[large-10x-refs]}" -v n="${terms[large-10x-refs]}" 'BEGIN { print s / n }')
+    if [ -n "${pair_a[refs]:-}" ]; then
+        per_large=$(awk -v s="${pair_a[refs]}" -v n="${terms[large]}" 'BEGIN { print s / n }')
+        per_refs=$(awk -v s="${pair_b[refs]}" -v n="${terms[large-10x-refs]}" 'BEGIN { print s / n }')
         target "large-10x-refs / large, database phase per entry (5% noise)" \
             "$(ratio "$per_refs" "$per_large")x" "<= 1x" "m + 0 <= 1.05"
         # More references leave more distinct labels and so more lines to write; this row
         # counts each line written as one more unit of work, beside each entry read.
-        per_large=$(awk -v s="${t_db[large]}" -v n="${terms[large]}" -v w="${written[large]}" \
+        per_large=$(awk -v s="${pair_a[refs]}" -v n="${terms[large]}" -v w="${written[large]}" \
             'BEGIN { print s / (n + w) }')
-        per_refs=$(awk -v s="${t_db[large-10x-refs]}" -v n="${terms[large-10x-refs]}" \
+        per_refs=$(awk -v s="${pair_b[refs]}" -v n="${terms[large-10x-refs]}" \
             -v w="${written[large-10x-refs]}" 'BEGIN { print s / (n + w) }')
         target "  the same per entry read and line written (5% noise)" \
             "$(ratio "$per_refs" "$per_large")x" "<= 1x" "m + 0 <= 1.05"
     fi
-    if [ -n "${t_tool[large]:-}" ]; then
+    if [ -n "${pair_a[wc]:-}" ]; then
         target "large, whole run / parse-free pass (aim 3x)" \
-            "$(ratio "${t_tool[large]}" "${t_wc[large]}")x" "<= 5x" "m + 0 <= 5"
+            "$(ratio "${pair_a[wc]}" "${pair_b[wc]}")x" "<= 5x" "m + 0 <= 5"
+    fi
+    if [ -n "${pair_a[floor]:-}" ] && [ -n "${pair_a[wc]:-}" ]; then
         echo "  for comparison: large, I/O floor / parse-free pass" \
-            "$(ratio "${t_floor[large]}" "${t_wc[large]}")x;" \
-            "whole run / I/O floor $(ratio "${t_tool[large]}" "${t_floor[large]}")x"
+            "$(ratio "${pair_b[floor]}" "${pair_b[wc]}")x;" \
+            "whole run / I/O floor $(ratio "${pair_a[floor]}" "${pair_b[floor]}")x"
     fi
     if [ "${rss_tool[large-2x-terms]:--}" != - ] && [ "${rss_tool[large]:--}" != - ]; then
         change=$(awk -v a="${rss_tool[large-2x-terms]}" -v b="${rss_tool[large]}" \
