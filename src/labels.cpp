@@ -86,13 +86,10 @@ void zeroed_free(void* block, std::size_t size) {
     }
 }
 
-// Label records are never released one by one: they are carved out of large blocks, zeroed
-// like index memory (so the bytes after the last record are defined too).
-struct ArenaBlock {
-    void* memory;
-    std::size_t size;
-};
-std::vector<ArenaBlock> arena_blocks;
+// Label records are never released one by one: they are carved out of large zeroed blocks
+// (so the bytes after the last record are defined too). The blocks come from the heap, not
+// straight from mmap, so that leak checkers see the override texts the records point to.
+std::vector<void*> arena_blocks;
 char* arena_next = nullptr;
 std::size_t arena_left = 0;
 
@@ -105,13 +102,18 @@ void* arena_alloc(std::size_t size) {
     if (size + arena_slack > arena_left) {
         std::size_t block_size = std::max(size + arena_slack, huge_page);
         block_size = (block_size + huge_page - 1) / huge_page * huge_page;
-        void* block = zeroed_alloc(block_size);
-        if (block == nullptr) {
+        // One huge page more, to use an aligned range of the block (see zeroed_alloc).
+        auto* memory = static_cast<char*>(std::calloc(1, block_size + huge_page));
+        if (memory == nullptr) {
             return nullptr;
         }
-        arena_blocks.push_back({block, block_size});
-        arena_next = static_cast<char*>(block);
+        arena_blocks.push_back(memory);
+        auto address = reinterpret_cast<std::uintptr_t>(memory);
+        arena_next = memory + (huge_page - address % huge_page) % huge_page;
         arena_left = block_size;
+#ifdef MADV_HUGEPAGE
+        madvise(arena_next, block_size, MADV_HUGEPAGE);
+#endif
     }
     void* result = arena_next;
     arena_next += size;
@@ -755,8 +757,8 @@ void labels_reset() {
         node = node->next; // nodes live in the arena, with their labels
     }
     label_list = List{};
-    for (const ArenaBlock& block : arena_blocks) {
-        zeroed_free(block.memory, block.size);
+    for (void* block : arena_blocks) {
+        std::free(block);
     }
     arena_blocks.clear();
     arena_next = nullptr;
