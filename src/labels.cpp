@@ -499,6 +499,7 @@ void flush_references(const AuxFrame& frame, ReferenceBatch& batch) {
 // Copies a reference line into the batch and scans it.
 void queue_reference(const AuxFrame& frame, ReferenceBatch& batch, std::string_view line) {
     Reference& reference = batch.references[batch.count++];
+    line = line.substr(0, sizeof reference.line); // the reader's pieces are never longer
     std::memcpy(reference.line, line.data(), line.size());
     reference.size = line.size();
     reference.line_no = frame.line_no;

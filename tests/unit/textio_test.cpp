@@ -1,4 +1,5 @@
-// The text reader: DOS text-stream bytes in, line pieces of at most piece_max bytes out.
+// The text reader: DOS text-stream bytes in, line pieces of at most piece_max bytes out;
+// and the CR LF writers.
 #include "textio.hpp"
 
 #include "temp_dir.hpp"
@@ -197,6 +198,43 @@ TEST(TextReader, ReopensAfterClose) {
     EXPECT_FALSE(text_read_piece(reader, piece));
     EXPECT_EQ(reader.error, 0);
     text_close(reader);
+}
+
+// The writers: every LF stored as CR LF, whether a text comes whole or in parts, with the
+// LFs anywhere in it (the last field of a reference line may keep its LF, and lands in the
+// middle of an output line).
+TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
+    struct Case {
+        std::vector<std::string> parts;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"", ""}, ""},
+        {{"plain"}, "plain"},
+        {{"line\n"}, "line\r\n"},
+        {{"\n", "after"}, "\r\nafter"},
+        {{"a", "b\n", "c", "\n"}, "ab\r\nc\r\n"},
+        {{"\n\n", "", "\n"}, "\r\n\r\n\r\n"},
+        {{"x", "12345678901234567", "\n", "y", "abc", "defghij", "klmnopqrstu"},
+         "x12345678901234567\r\nyabcdefghijklmnopqrstu"},
+        {{"a\nb\nc\n"}, "a\r\nb\r\nc\r\n"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        std::vector<std::string_view> views;
+        for (const std::string& part : c.parts) {
+            joined += part;
+            views.push_back(part);
+        }
+        SCOPED_TRACE(testing::PrintToString(joined));
+        TextWriter whole{-1, "kept "};
+        text_write(whole, joined);
+        EXPECT_EQ(whole.buffer, "kept " + c.expected);
+        TextWriter parts{-1, "kept "};
+        text_write_parts(parts, views.data(), views.size());
+        EXPECT_EQ(parts.buffer, "kept " + c.expected);
+    }
 }
 
 } // namespace
