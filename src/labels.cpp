@@ -53,28 +53,35 @@ std::size_t label_index_count = 0; // labels of label_list in the label index
 // system instead of being cleared again.
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 
+// The first huge page boundary at or after p, and the advice to back size bytes from there
+// with huge pages: they back only whole, aligned 2 MiB ranges.
+char* huge_page_start(char* p, std::size_t size) {
+    auto address = reinterpret_cast<std::uintptr_t>(p);
+    char* start = p + (huge_page - address % huge_page) % huge_page;
+#ifdef MADV_HUGEPAGE
+    madvise(start, size, MADV_HUGEPAGE);
+#endif
+    return start;
+}
+
 void* zeroed_alloc(std::size_t size) {
     if (size < huge_page) {
         return std::calloc(1, size);
     }
-    // Huge pages back only whole, aligned 2 MiB ranges: map more and keep an aligned part.
+    // Map one huge page more and keep an aligned part.
     std::size_t span = size + huge_page;
     void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         return nullptr;
     }
     auto* start = static_cast<char*>(mapped);
-    auto address = reinterpret_cast<std::uintptr_t>(start);
-    char* block = start + (huge_page - address % huge_page) % huge_page;
+    char* block = huge_page_start(start, size);
     if (block != start) {
         munmap(start, static_cast<std::size_t>(block - start));
     }
     if (char* end = block + size; end != start + span) {
         munmap(end, static_cast<std::size_t>(start + span - end));
     }
-#ifdef MADV_HUGEPAGE
-    madvise(block, size, MADV_HUGEPAGE);
-#endif
     return block;
 }
 
@@ -108,12 +115,8 @@ void* arena_alloc(std::size_t size) {
             return nullptr;
         }
         arena_blocks.push_back(memory);
-        auto address = reinterpret_cast<std::uintptr_t>(memory);
-        arena_next = memory + (huge_page - address % huge_page) % huge_page;
+        arena_next = huge_page_start(memory, block_size);
         arena_left = block_size;
-#ifdef MADV_HUGEPAGE
-        madvise(arena_next, block_size, MADV_HUGEPAGE);
-#endif
     }
     void* result = arena_next;
     arena_next += size;

@@ -198,29 +198,7 @@ int text_create(TextWriter& writer, const char* name) {
 }
 
 void text_write(TextWriter& writer, std::string_view text) {
-    if (text.size() <= 8) {
-        // Progress markers: not worth a search.
-        for (char c : text) {
-            if (c == '\n') {
-                writer.buffer.push_back('\r');
-            }
-            writer.buffer.push_back(c);
-        }
-        text = {};
-    }
-    while (!text.empty()) {
-        std::size_t lf = text.find('\n');
-        if (lf == std::string_view::npos) {
-            writer.buffer.append(text);
-            break;
-        }
-        writer.buffer.append(text.substr(0, lf));
-        writer.buffer.append("\r\n");
-        text.remove_prefix(lf + 1);
-    }
-    if (writer.buffer.size() >= write_threshold) {
-        text_flush(writer);
-    }
+    text_write_parts(writer, &text, 1);
 }
 
 void text_write_char(TextWriter& writer, char c) {
