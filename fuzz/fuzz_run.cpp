@@ -166,14 +166,17 @@ std::vector<std::string> wls_lines(std::string_view wls) {
 
 // The end of every line written for label: its list, modes and page.
 std::string line_tail(const Label* label) {
-    return std::string("}{") + label->list + "}{" + label->list_mode + "}{\\WordlarkPage{" +
-           label->pageref_mode + "}{" + crlf(label->page) + "}}|WordlarkNull}{0}\r\n";
+    LabelTexts t = label_texts(*label);
+    return "}{" + std::string(t.list) + "}{" + std::string(t.list_mode) + "}{\\WordlarkPage{" +
+           std::string(t.pageref_mode) + "}{" + crlf(std::string(t.page)) +
+           "}}|WordlarkNull}{0}\r\n";
 }
 
 bool line_is_for(std::string_view line, const Label* label, bool key_is_label) {
-    std::string head = std::string("\\WordlarkEntry{") + label->list;
+    LabelTexts t = label_texts(*label);
+    std::string head = "\\WordlarkEntry{" + std::string(t.list);
     if (key_is_label) {
-        head += std::string(label->label) + "@{" + label->label + "}{";
+        head += std::string(t.label) + "@{" + std::string(t.label) + "}{";
     }
     std::string tail = line_tail(label);
     return line.size() >= head.size() + tail.size() && line.starts_with(head) &&
@@ -184,8 +187,8 @@ void check_labels() {
     std::vector<Label*> labels = stored_labels();
     check(static_cast<long long>(labels.size()) == aux_success, "aux_success != stored labels");
     for (const Label* label : labels) {
-        const char* texts[] = {label->label, label->pageref_mode, label->list, label->list_mode,
-                               label->page};
+        LabelTexts t = label_texts(*label);
+        const std::string_view texts[] = {t.label, t.pageref_mode, t.list, t.list_mode, t.page};
         for (int i = 0; i < 5; ++i) {
             std::string_view text = texts[i];
             check(!text.empty() && text.size() <= label_field_max, "label field length");
@@ -199,8 +202,9 @@ void check_labels() {
     }
     for (std::size_t i = 0; i < labels.size(); ++i) {
         for (std::size_t j = i + 1; j < labels.size(); ++j) {
-            check(std::strcmp(labels[i]->label, labels[j]->label) != 0 ||
-                      std::strcmp(labels[i]->list, labels[j]->list) != 0,
+            LabelTexts a = label_texts(*labels[i]);
+            LabelTexts b = label_texts(*labels[j]);
+            check(a.label != b.label || a.list != b.list,
                   "two stored labels with the same label and list");
         }
     }
@@ -217,8 +221,10 @@ void check_reference_sources(const std::vector<std::string>& parts) {
         streams.push_back(stream);
     }
     for (const Label* label : stored_labels()) {
-        std::string line = std::string("\\WLK@entry{") + label->label + "}{" + label->pageref_mode +
-                           "}{" + label->list + "}{" + label->list_mode + "}{" + label->page;
+        LabelTexts t = label_texts(*label);
+        std::string line = "\\WLK@entry{" + std::string(t.label) + "}{" +
+                           std::string(t.pageref_mode) + "}{" + std::string(t.list) + "}{" +
+                           std::string(t.list_mode) + "}{" + std::string(t.page);
         bool found = false;
         for (const std::string& stream : streams) {
             for (std::size_t at = 0; !found;) {
@@ -303,8 +309,10 @@ Outcome whole_run(const std::vector<std::string>& parts) {
     long long unresolved_count = 0;
     for (const Label* label : stored_labels()) {
         if (label->resolved == 0) {
-            tail += crlf(std::string("\n") + label->label + "[" + label->pageref_mode + "](" +
-                         label->list + ")" + label->list_mode + "@" + label->page + " unresolved");
+            LabelTexts t = label_texts(*label);
+            tail += crlf("\n" + std::string(t.label) + "[" + std::string(t.pageref_mode) + "](" +
+                         std::string(t.list) + ")" + std::string(t.list_mode) + "@" +
+                         std::string(t.page) + " unresolved");
             ++unresolved_count;
         }
     }
@@ -402,8 +410,7 @@ Outcome phase_by_phase() {
             already_defined0 = db_already_defined;
         } else {
             for (std::size_t i = 0; i < labels.size(); ++i) {
-                check(labels[i]->resolved == after_pass0[i] ||
-                          std::strcmp(labels[i]->label, "*") == 0,
+                check(labels[i]->resolved == after_pass0[i] || label_texts(*labels[i]).label == "*",
                       "pass 1 resolved a label that is not *");
             }
             check(db_parse_errors == 2 * parse_errors0, "pass 1: parse errors differ");
@@ -422,21 +429,22 @@ Outcome phase_by_phase() {
     for (std::size_t i = static_cast<std::size_t>(pass0_lines); i < lines.size(); ++i) {
         bool named = false;
         for (const Label* label : labels) {
-            named = named || (std::strcmp(label->label, "*") == 0 && label->resolved == 1 &&
+            named = named || (label_texts(*label).label == "*" && label->resolved == 1 &&
                               line_is_for(lines[i], label, false));
         }
         check(named, "pass 1: a .wls line for no resolved * label");
         // Nor for a key that the "*" label's list names explicitly. A key that holds
         // "@{KEY}{" could look like KEY here; the second test leaves such lines alone.
         for (const Label* star : labels) {
-            if (std::strcmp(star->label, "*") != 0 || !line_is_for(lines[i], star, false)) {
+            if (label_texts(*star).label != "*" || !line_is_for(lines[i], star, false)) {
                 continue;
             }
             for (const Label* label : labels) {
-                std::string head = std::string("\\WordlarkEntry{") + label->list + label->label +
-                                   "@{" + label->label + "}{";
-                check(std::strcmp(label->list, star->list) != 0 || !lines[i].starts_with(head) ||
-                          lines[i].find(std::string("@{") + label->label + "@{", head.size()) !=
+                LabelTexts t = label_texts(*label);
+                std::string head = "\\WordlarkEntry{" + std::string(t.list) + std::string(t.label) +
+                                   "@{" + std::string(t.label) + "}{";
+                check(t.list != label_texts(*star).list || !lines[i].starts_with(head) ||
+                          lines[i].find("@{" + std::string(t.label) + "@{", head.size()) !=
                               std::string::npos,
                       "pass 1: a line for a key that the list names explicitly");
             }

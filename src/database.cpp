@@ -156,9 +156,10 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
         for (Label* label = find_label(cursor, 0, entry_key); label != nullptr;
              label = find_label(cursor, 1, entry_key)) {
             if (label->resolved == 0) {
-                write_entry(output_stream, file_name, label->list, entry_key, entry_term,
-                            entry_description, trailer, label->list_mode, label->pageref_mode,
-                            label->page);
+                LabelTexts texts = label_texts(*label);
+                write_entry(output_stream, file_name, texts.list, entry_key, entry_term,
+                            entry_description, trailer, texts.list_mode, texts.pageref_mode,
+                            texts.page);
                 label->resolved = 1;
             } else {
                 log_message(2, screen, "i");
@@ -178,10 +179,11 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
         }
         for (; wildcard != nullptr; wildcard = find_label(wildcards, 1, "*")) {
             ListCursor explicit_reference{};
-            if (find_label(explicit_reference, 0, entry_key, wildcard->list) == nullptr) {
-                write_entry(output_stream, file_name, wildcard->list, entry_key, entry_term,
-                            entry_description, trailer, wildcard->list_mode, wildcard->pageref_mode,
-                            wildcard->page);
+            LabelTexts texts = label_texts(*wildcard);
+            if (find_label(explicit_reference, 0, entry_key, texts.list) == nullptr) {
+                write_entry(output_stream, file_name, texts.list, entry_key, entry_term,
+                            entry_description, trailer, texts.list_mode, texts.pageref_mode,
+                            texts.page);
                 wildcard->resolved = 1;
             }
         }
@@ -229,7 +231,7 @@ void prefetch_entries(int pass) {
     ListCursor wildcards{};
     for (Label* wildcard = find_label(wildcards, 0, "*"); wildcard != nullptr;
          wildcard = find_label(wildcards, 1, "*")) {
-        prefetch_labels(keys, handed_count, wildcard->list);
+        prefetch_labels(keys, handed_count, label_texts(*wildcard).list);
     }
 }
 

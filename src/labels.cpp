@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -185,8 +186,7 @@ bool text_equals(const char* text, std::string_view view) {
     return equal && text[n] == '\0';
 }
 
-// The label text of a record, stored right after it and followed by the list text as it
-// was first stored (an override replaces it with equal bytes, so that copy stays valid).
+// The label text of a record, stored right after it and followed by its list text.
 const char* inline_label(const Label* label) {
     return reinterpret_cast<const char*>(label + 1);
 }
@@ -344,54 +344,50 @@ struct AuxFrame {
     bool continues; // the last piece filled the buffer: the next is not a line start
 };
 
-// Copies the texts one after the other into block, each with its terminator, and returns
-// where each copy starts.
-void pack_texts(char* block, const std::string_view* texts, std::size_t count, char** copies) {
-    for (std::size_t i = 0; i < count; ++i) {
-        copies[i] = block;
-        std::memcpy(block, texts[i].data(), texts[i].size());
-        block += texts[i].size();
+// Copies the texts one after the other into block, each with its terminator.
+void pack_texts(char* block, std::initializer_list<std::string_view> texts) {
+    for (std::string_view text : texts) {
+        std::memcpy(block, text.data(), text.size());
+        block += text.size();
         *block++ = '\0';
     }
 }
 
-std::size_t packed_size(const std::string_view* texts, std::size_t count) {
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        size += texts[i].size() + 1;
-    }
-    return size;
+std::uint8_t text_size(std::string_view field) {
+    return static_cast<std::uint8_t>(field.size()); // fields hold at most label_field_max
 }
 
 // A new Label holding the five fields, not yet stored.
 // Its node in label_list comes in the same allocation, right before it: walking the list
 // then reads one place per label.
 Label* new_label(const std::string_view fields[5]) {
-    void* block = arena_alloc(sizeof(ListNode) + sizeof(Label) + packed_size(fields, 5));
+    std::size_t texts = fields[0].size() + fields[1].size() + fields[2].size() + fields[3].size() +
+                        fields[4].size() + 5;
+    void* block = arena_alloc(sizeof(ListNode) + sizeof(Label) + texts);
     FATAL_CHECK(block != nullptr, "label != 0");
     auto* label = reinterpret_cast<Label*>(static_cast<ListNode*>(block) + 1);
-    // Label text first and list text second, right after the record: lookups read them
-    // there (inline_label) without loading the record's pointers.
-    const std::string_view order[5] = {fields[0], fields[2], fields[1], fields[3], fields[4]};
-    char* copies[5];
-    pack_texts(reinterpret_cast<char*>(label + 1), order, 5, copies);
-    *label = Label{copies[0], copies[2], copies[1], copies[3], copies[4], 0, nullptr, nullptr};
+    *label = Label{nullptr,
+                   nullptr,
+                   0,
+                   {text_size(fields[0]), text_size(fields[1]), text_size(fields[2]),
+                    text_size(fields[3]), text_size(fields[4])}};
+    pack_texts(reinterpret_cast<char*>(label + 1),
+               {fields[0], fields[2], fields[1], fields[3], fields[4]});
     return label;
 }
 
-// Replaces the stored texts after the label text with those of fields. The label text
-// stays: it is equal by construction, and the index views it.
+// Replaces pageref_mode, list_mode and page with those of fields. The label and list texts
+// stay: they are equal by construction, and lookups compare them after the record.
 void replace_label_texts(Label* label, const std::string_view fields[5]) {
-    auto* block = static_cast<char*>(std::malloc(packed_size(fields + 1, 4)));
+    auto* block =
+        static_cast<char*>(std::malloc(fields[1].size() + fields[3].size() + fields[4].size() + 3));
     FATAL_CHECK(block != nullptr, "label->page != 0");
-    char* copies[4];
-    pack_texts(block, fields + 1, 4, copies);
+    pack_texts(block, {fields[1], fields[3], fields[4]});
     std::free(label->replaced_texts);
     label->replaced_texts = block;
-    label->pageref_mode = copies[0];
-    label->list = copies[1];
-    label->list_mode = copies[2];
-    label->page = copies[3];
+    label->sizes[1] = text_size(fields[1]);
+    label->sizes[3] = text_size(fields[3]);
+    label->sizes[4] = text_size(fields[4]);
 }
 
 void store_label(Label* label, const std::string_view fields[5]) {
@@ -457,8 +453,8 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (slot == nullptr) {
         Label* label = new_label(f);
         store_label(label, f);
-        log_message(3, logfile, "\n%s:%llu %s[%s](%s)%s@%s", frame.name.c_str(), reference.line_no,
-                    label->label, label->pageref_mode, label->list, label->list_mode, label->page);
+        log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s", frame.name.c_str(),
+                    reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         ++aux_success;
         log_message(2, screen, "i");
         return;
@@ -468,11 +464,12 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     std::string_view stored_list_mode = (slot->hash & weak_list_mode_bit) != 0 ? "n" : "";
     // The new fields view into the line and end without a NUL: print them by length.
     if (label_overrides(stored_pageref_mode, stored_list_mode, f[1], f[3])) {
-        const Label* stored = slot->first;
-        log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %s[%s](%s)%s@%s",
+        LabelTexts stored = label_texts(*slot->first);
+        log_message(3, logfile,
+                    "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %.*s[%.*s](%.*s)%.*s@%.*s",
                     frame.name.c_str(), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
-                    VIEW(f[3]), VIEW(f[4]), stored->label, stored->pageref_mode, stored->list,
-                    stored->list_mode, stored->page);
+                    VIEW(f[3]), VIEW(f[4]), VIEW(stored.label), VIEW(stored.pageref_mode),
+                    VIEW(stored.list), VIEW(stored.list_mode), VIEW(stored.page));
         log_message(2, screen, "o");
         replace_label_texts(slot->first, f);
         slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
@@ -638,8 +635,10 @@ long long count_unresolved(const List& labels) {
     for (const ListNode* node = labels.first; node != nullptr; node = node->next) {
         const auto* label = static_cast<const Label*>(node->data);
         if (label->resolved == 0) {
-            log_message(1, screen_and_log, "\n%s[%s](%s)%s@%s unresolved", label->label,
-                        label->pageref_mode, label->list, label->list_mode, label->page);
+            LabelTexts texts = label_texts(*label);
+            log_message(1, screen_and_log, "\n%.*s[%.*s](%.*s)%.*s@%.*s unresolved",
+                        VIEW(texts.label), VIEW(texts.pageref_mode), VIEW(texts.list),
+                        VIEW(texts.list_mode), VIEW(texts.page));
             ++count;
         }
     }

@@ -12,19 +12,38 @@
 // The longest field of a reference line.
 inline constexpr std::size_t label_field_max = 128;
 
-// One stored reference. The five texts are copies of 1 to 128 characters, stored right
-// after the record in the same allocation so that a lookup touches one place in memory;
-// an override moves the last four into a block of their own, `replaced_texts`.
+// One stored reference. Its five texts of 1 to 128 characters are stored right after the
+// record, each followed by a NUL, in the order label, list, pageref_mode, list_mode, page:
+// a lookup compares the first two where the record is, and a record with its texts takes
+// about one cache line. An override moves the last three into `replaced_texts`.
+// label_texts gives the texts.
 struct Label {
-    char* label;        // key of the referenced term; "*" stands for every term of the list
-    char* pageref_mode; // "n" is the weakest value in the duplicate rule
-    char* list;         // the glossary list the reference belongs to
-    char* list_mode;    // "n" is the weakest value in the duplicate rule
-    char* page;
-    std::int16_t resolved; // 1 once an output line has been written for it
     Label* next_same;      // next stored record with the same label text, in label_list order
-    char* replaced_texts;  // null, or the block holding the four texts after an override
+    char* replaced_texts;  // null, or the block holding the three texts after an override
+    std::int16_t resolved; // 1 once an output line has been written for it
+    std::uint8_t sizes[5]; // of label, pageref_mode, list, list_mode and page
 };
+
+struct LabelTexts {
+    std::string_view label;        // key of the referenced term; "*" stands for every term
+    std::string_view pageref_mode; // "n" is the weakest value in the duplicate rule
+    std::string_view list;         // the glossary list the reference belongs to
+    std::string_view list_mode;    // "n" is the weakest value in the duplicate rule
+    std::string_view page;
+};
+
+// The texts of a record; each is followed by a NUL.
+inline LabelTexts label_texts(const Label& label) {
+    const auto* text = reinterpret_cast<const char*>(&label + 1);
+    const std::uint8_t* size = label.sizes;
+    const char* rest =
+        label.replaced_texts != nullptr ? label.replaced_texts : text + size[0] + size[2] + 2;
+    return {{text, size[0]},
+            {rest, size[1]},
+            {text + size[0] + 1, size[2]},
+            {rest + size[1] + 1, size[3]},
+            {rest + size[1] + size[3] + 2, size[4]}};
+}
 
 // Iteration state of find_label: first is the record a search starts from, current the
 // last match (null once a search has run off the end). Zero-initialise before first use.

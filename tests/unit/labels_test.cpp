@@ -243,11 +243,12 @@ std::vector<std::string> visit(std::string_view label,
     ListCursor cursor{};
     for (Label* found = find_label(cursor, 0, label, list); found != nullptr;
          found = find_label(cursor, 1, label, list)) {
-        EXPECT_EQ(std::string_view(found->label), label);
+        EXPECT_EQ(label_texts(*found).label, label);
         if (list) {
-            EXPECT_EQ(std::string_view(found->list), *list);
+            EXPECT_EQ(label_texts(*found).list, *list);
         }
-        pages.push_back(std::string(found->list) + "@" + found->page);
+        pages.push_back(std::string(label_texts(*found).list) + "@" +
+                        std::string(label_texts(*found).page));
         if (pages.size() > 20) {
             ADD_FAILURE() << "lookup does not end";
             break;
@@ -379,7 +380,7 @@ TEST_F(FindLabel, ComparesWholeListTextsAlongALabel) {
     ListCursor cursor{};
     for (Label* found = find_label(cursor, 0, "k"); found != nullptr;
          found = find_label(cursor, 1, "k")) {
-        EXPECT_EQ(std::string(found->list), lists[records]);
+        EXPECT_EQ(label_texts(*found).list, lists[records]);
         ++records;
     }
     EXPECT_EQ(records, lists.size());
@@ -395,10 +396,10 @@ TEST_F(FindLabel, RestartZeroStartsOver) {
     ListCursor cursor{};
     Label* first = find_label(cursor, 0, "k");
     ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->list, "one");
+    EXPECT_EQ(label_texts(*first).list, "one");
     Label* second = find_label(cursor, 1, "k");
     ASSERT_NE(second, nullptr);
-    EXPECT_STREQ(second->list, "two");
+    EXPECT_EQ(label_texts(*second).list, "two");
     EXPECT_EQ(find_label(cursor, 1, "k"), nullptr);
     EXPECT_EQ(find_label(cursor, 1, "k"), nullptr);
     // A new search after the end finds the same records again.
