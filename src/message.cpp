@@ -177,6 +177,9 @@ void fatal_check_failed(const char* condition, const char* file, int line) {
                   line);
     write_raw(2, text);
     write_raw(2, "Abnormal program termination\r\n");
+    // The output files end where the writing stopped, as if they had been created anew.
+    text_discard(output_stream);
+    text_discard(log_stream);
     _exit(3);
 }
 

@@ -188,7 +188,11 @@ void text_close(TextReader& reader) {
 }
 
 int text_create(TextWriter& writer, const char* name) {
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // An existing file is written over and cut where the writing ends (text_discard), not
+    // truncated first: that reuses its cached pages and disk blocks, where truncating frees
+    // them all and makes the file system write the whole new file out at close, which
+    // costs about as much again as writing it.
+    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         return 1;
     }
@@ -260,6 +264,11 @@ void text_flush(TextWriter& writer) {
 
 void text_discard(TextWriter& writer) {
     if (writer.fd > 2) {
+        // Whatever an older, longer file held past this point goes. Pipes and devices
+        // cannot seek: they hold nothing old.
+        if (off_t end = lseek(writer.fd, 0, SEEK_CUR); end >= 0) {
+            (void)!ftruncate(writer.fd, end);
+        }
         close(writer.fd);
     }
     writer.fd = -1;

@@ -51,7 +51,8 @@ struct TextWriter {
 inline TextWriter stdout_writer{1, {}};
 inline TextWriter stderr_writer{2, {}};
 
-// Creates or truncates name for writing. Returns 0, or 1 with errno set.
+// Creates name, or opens it to be written over, for writing. Returns 0, or 1 with errno set.
+// The file holds exactly what was written once text_discard has closed it.
 int text_create(TextWriter& writer, const char* name);
 
 // Appends text, turning each LF into CR LF. Writes out when the buffer is large.
@@ -69,7 +70,8 @@ inline void text_write_parts(TextWriter& writer, std::initializer_list<std::stri
 // Writes out everything buffered. Write errors are not reported.
 void text_flush(TextWriter& writer);
 
-// Closes the file without writing out what is still buffered.
+// Closes the file without writing out what is still buffered, ending it where the writing
+// ended. Allocates nothing.
 void text_discard(TextWriter& writer);
 
 #endif

@@ -16,6 +16,10 @@ cd "$work" || exit 1
 awk 'BEGIN { for (i = 0; i < 400000; i++) printf "\\WLK@entry{term%d}{p}{main}{n}{%d}\n", i, i }' > big.aux
 : > db.gdf
 
+# Outputs of an earlier run: the fatal end must not leave their bytes behind either.
+printf 'stale line\r\n%.0s' $(seq 1000) > big.wls
+printf 'stale line\r\n%.0s' $(seq 1000) > big.wlg
+
 fail=0
 check() { if ! eval "$1"; then echo "FAILED: $2"; fail=1; fi; }
 
