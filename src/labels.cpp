@@ -424,17 +424,25 @@ struct ReferenceBatch {
 
 // The slot of a reference's pair is requested when the reference is queued; the record
 // that the slot leads to, a few references before it is handled (by then the slot is in).
-void prefetch_slot(const Reference& reference) {
+// Both are inlined by force: g++ takes a function that only prefetches for one without
+// effects, and drops its calls.
+[[gnu::always_inline]] inline void prefetch_slot(const Reference& reference) {
     if (reference.well_formed && pair_index.size != 0) {
         __builtin_prefetch(&pair_index.slots[reference.hash & (pair_index.size - 1)]);
     }
 }
 
-void prefetch_record(const Reference& reference) {
+[[gnu::always_inline]] inline void prefetch_record(const Reference& reference) {
     if (reference.well_formed && pair_index.size != 0) {
-        const IndexSlot& slot = pair_index.slots[reference.hash & (pair_index.size - 1)];
-        if (slot.first != nullptr) {
-            __builtin_prefetch(inline_label(slot.first));
+        // The record of the first slot of the probe that may hold the pair: the slots
+        // came in one line with the first, as a rule.
+        std::size_t mask = pair_index.size - 1;
+        for (std::size_t i = reference.hash & mask; pair_index.slots[i].first != nullptr;
+             i = (i + 1) & mask) {
+            if ((pair_index.slots[i].hash & ~weak_bits) == reference.hash) {
+                __builtin_prefetch(inline_label(pair_index.slots[i].first));
+                break;
+            }
         }
     }
 }
@@ -483,7 +491,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
 
 // Handles the batch, which holds references of frame only.
 void flush_references(const AuxFrame& frame, ReferenceBatch& batch) {
-    constexpr std::size_t record_ahead = 4;
+    constexpr std::size_t record_ahead = 8;
     for (std::size_t i = 0; i < std::min(record_ahead, batch.count); ++i) {
         prefetch_record(batch.references[i]);
     }
