@@ -1,7 +1,8 @@
 // The I/O a run cannot avoid, and nothing else: reads the input files in 64 KiB blocks,
-// counting line feeds as `wc -l` does, then creates each output file and writes the given
-// number of bytes to it in 256 KiB writes, as the tool writes its .wls and .wlg. Its time is
-// the floor under the tool's on the same machine and file system.
+// counting line feeds as `wc -l` does, then writes the given number of bytes to each output
+// file in 256 KiB writes, as the tool writes its .wls and .wlg: over what the file held, cut
+// where the writing ends. Its time is the floor under the tool's on the same machine and
+// file system.
 //
 //   io_floor [--write NAME BYTES]... FILE...
 #include <cstdio>
@@ -39,7 +40,7 @@ long long count_lines(const char* name) {
 }
 
 void write_bytes(const char* name, long long bytes) {
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         std::perror(name);
         std::exit(1);
@@ -62,6 +63,10 @@ void write_bytes(const char* name, long long bytes) {
             std::exit(1);
         }
         bytes -= n;
+    }
+    if (off_t end = lseek(fd, 0, SEEK_CUR); end < 0 || ftruncate(fd, end) != 0) {
+        std::perror(name);
+        std::exit(1);
     }
     close(fd);
 }
