@@ -399,7 +399,8 @@ void store_label(Label* label, const std::string_view fields[5]) {
 
 // Whether a piece starts with keyword, in its first column.
 bool starts_with_keyword(std::string_view line, std::string_view keyword) {
-    return line.substr(0, keyword.size()) == keyword;
+    return line.size() >= keyword.size() &&
+           std::memcmp(line.data(), keyword.data(), keyword.size()) == 0;
 }
 
 // A reference line of the file on top of the include chain, waiting in a batch.
@@ -508,7 +509,7 @@ void flush_references(const AuxFrame& frame, ReferenceBatch& batch) {
 void queue_reference(const AuxFrame& frame, ReferenceBatch& batch, std::string_view line) {
     Reference& reference = batch.references[batch.count++];
     line = line.substr(0, sizeof reference.line); // the reader's pieces are never longer
-    std::memcpy(reference.line, line.data(), line.size());
+    copy_text(reference.line, line.data(), line.size());
     reference.size = line.size();
     reference.line_no = frame.line_no;
     std::string_view text(reference.line + entry_keyword.size(),
@@ -693,18 +694,21 @@ int read_aux_file(const char* name) {
 namespace {
 
 #ifdef __SSE2__
-// scan_label_fields for a text of at most 64 characters, as most reference lines are: the
-// closing braces are found all at once, as bits of a mask, from a zero-padded copy.
+// Bit i tells whether p[i] is "}", for the 16 bytes from p.
+std::uint64_t close_bits(const char* p) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
+}
+
+// scan_label_fields for a text of 16 to 64 characters, as most reference lines are: the
+// closing braces are found all at once, as bits of a mask, from 16-byte loads inside the
+// text (the last one may overlap the one before).
 int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
-    char copy[64] = {};
-    std::memcpy(copy, text.data(), text.size());
-    std::uint64_t closes = 0;
-    for (int i = 0; i < 4; ++i) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(copy + 16 * i));
-        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-        closes |= std::uint64_t{bits} << (16 * i);
-    }
     std::size_t n = text.size();
+    std::uint64_t closes = close_bits(text.data() + n - 16) << (n - 16);
+    for (std::size_t i = 0; i + 16 < n; i += 16) {
+        closes |= close_bits(text.data() + i) << i;
+    }
     std::size_t p = 0;
     for (int i = 0; i < 5; ++i) {
         if (p >= n || text[p] != '{') {
@@ -728,7 +732,7 @@ int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
 
 int scan_label_fields(std::string_view text, std::string_view fields[5]) {
 #ifdef __SSE2__
-    if (text.size() <= 64) {
+    if (text.size() >= 16 && text.size() <= 64) {
         return scan_short_label_fields(text, fields);
     }
 #endif

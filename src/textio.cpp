@@ -72,24 +72,6 @@ std::size_t find_special(const char* p, std::size_t n) {
 #endif
 }
 
-// memcpy for the short texts that make up output lines: fixed-size moves that may overlap
-// instead of a call.
-void copy_text(char* out, const char* p, std::size_t n) {
-    if (n > 16) {
-        std::memcpy(out, p, n);
-    } else if (n >= 8) {
-        std::memcpy(out, p, 8);
-        std::memcpy(out + n - 8, p + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(out, p, 4);
-        std::memcpy(out + n - 4, p + n - 4, 4);
-    } else if (n > 0) {
-        out[0] = p[0];
-        out[n / 2] = p[n / 2];
-        out[n - 1] = p[n - 1];
-    }
-}
-
 void write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = write(fd, data, size);

@@ -3,6 +3,7 @@
 #define WORDLARK_TEXTIO_HPP
 
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -10,6 +11,30 @@
 
 // The longest line piece a reader hands out: a line buffer of 1024 bytes less its terminator.
 inline constexpr std::size_t piece_max = 1023;
+
+// memcpy for the short texts of lines and fields: fixed-size moves that may overlap, where a
+// call or a string instruction would cost more than the copy.
+inline void copy_text(char* out, const char* p, std::size_t n) {
+    if (n > 64) {
+        std::memcpy(out, p, n);
+    } else if (n >= 32) {
+        std::memcpy(out, p, 32);
+        std::memcpy(out + n - 32, p + n - 32, 32);
+    } else if (n >= 16) {
+        std::memcpy(out, p, 16);
+        std::memcpy(out + n - 16, p + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(out, p, 8);
+        std::memcpy(out + n - 8, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, p, 4);
+        std::memcpy(out + n - 4, p + n - 4, 4);
+    } else if (n > 0) {
+        out[0] = p[0];
+        out[n / 2] = p[n / 2];
+        out[n - 1] = p[n - 1];
+    }
+}
 
 // One open input file. Every CR byte is dropped, the first Ctrl-Z ends the file, and a
 // read error ends it too (remembered in `error`). The file is read in large blocks.

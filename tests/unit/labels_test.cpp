@@ -111,9 +111,10 @@ std::vector<FieldsCase> fields_cases() {
         rows.push_back({"128 characters in field " + number, with_field(i, f128), 0, fields});
         rows.push_back({"129 characters in field " + number, with_field(i, f129), 1, {}});
     }
-    // Lines of about 64 characters after the keyword, with every brace moving across that
-    // length: short texts are scanned another way than long ones.
-    for (std::size_t n = 44; n <= 52; ++n) {
+    // Lines of 15 to 66 characters after the keyword, with every brace moving across 16, 32,
+    // 48 and 64: texts of 16 to 64 characters are scanned 16 at a time, in steps that may
+    // overlap, and other texts another way.
+    for (std::size_t n = 1; n <= 52; ++n) {
         std::string first = run(n, 'a');
         std::string name = std::to_string(n) + "-character first field";
         std::string text = "{" + first + "}{p}{acr}{n}{12";

@@ -238,3 +238,20 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
 }
 
 } // namespace
+
+// The short copies move fixed sizes that overlap: every length must copy its bytes exactly
+// and write nothing past them.
+TEST(CopyText, CopiesExactlyTheLengthGiven) {
+    std::string source;
+    for (int i = 0; i < 200; ++i) {
+        source.push_back(static_cast<char>('A' + i % 26));
+    }
+    for (std::size_t n = 0; n <= 150; ++n) {
+        SCOPED_TRACE(n);
+        std::string out(200, '#');
+        copy_text(out.data() + 3, source.data() + 5, n);
+        EXPECT_EQ(out.substr(0, 3), "###");
+        EXPECT_EQ(out.substr(3, n), source.substr(5, n));
+        EXPECT_EQ(out.substr(3 + n), std::string(197 - n, '#'));
+    }
+}
