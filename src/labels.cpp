@@ -228,6 +228,18 @@ IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_v
     }
 }
 
+// The first slot of the probe for hash whose hash matches, or null: the record that a lookup
+// will most likely compare. The slots after the first come in the same line, as a rule.
+const IndexSlot* probe_slot(const LabelIndex& index, std::uint64_t hash) {
+    std::size_t mask = index.size - 1;
+    for (std::size_t i = hash & mask; index.slots[i].first != nullptr; i = (i + 1) & mask) {
+        if ((index.slots[i].hash & ~weak_bits) == hash) {
+            return &index.slots[i];
+        }
+    }
+    return nullptr;
+}
+
 // Makes room for count keys: a table of the smallest size that keeps them within three
 // quarters of it, holding the keys stored so far.
 void index_reserve(LabelIndex& index, std::size_t count) {
@@ -435,15 +447,8 @@ struct ReferenceBatch {
 
 [[gnu::always_inline]] inline void prefetch_record(const Reference& reference) {
     if (reference.well_formed && pair_index.size != 0) {
-        // The record of the first slot of the probe that may hold the pair: the slots
-        // came in one line with the first, as a rule.
-        std::size_t mask = pair_index.size - 1;
-        for (std::size_t i = reference.hash & mask; pair_index.slots[i].first != nullptr;
-             i = (i + 1) & mask) {
-            if ((pair_index.slots[i].hash & ~weak_bits) == reference.hash) {
-                __builtin_prefetch(inline_label(pair_index.slots[i].first));
-                break;
-            }
+        if (const IndexSlot* slot = probe_slot(pair_index, reference.hash)) {
+            __builtin_prefetch(inline_label(slot->first));
         }
     }
 }
@@ -629,12 +634,22 @@ void prefetch_labels(const std::string_view* labels, std::size_t count,
         hashes[i] = index_hash(index, labels[i], list.value_or(std::string_view{}));
         __builtin_prefetch(&index.slots[hashes[i] & mask]);
     }
+    // The record each lookup compares, which the database phase also reads and marks; then,
+    // by label text, the next record of its chain, which it visits next: on a wait for
+    // memory once per batch, not once per label.
+    const Label* firsts[std::size(hashes)];
     for (std::size_t i = 0; i < count; ++i) {
-        const IndexSlot& slot = index.slots[hashes[i] & mask];
-        if (slot.first != nullptr && (slot.hash & ~weak_bits) == hashes[i]) {
-            // The texts compared, and the record that the database phase reads and marks.
-            __builtin_prefetch(inline_label(slot.first));
-            __builtin_prefetch(slot.first);
+        const IndexSlot* slot = probe_slot(index, hashes[i]);
+        firsts[i] = slot != nullptr ? slot->first : nullptr;
+        if (firsts[i] != nullptr) {
+            __builtin_prefetch(firsts[i]);
+            __builtin_prefetch(inline_label(firsts[i]));
+        }
+    }
+    for (std::size_t i = 0; i < count && !list; ++i) {
+        if (const Label* next = firsts[i] != nullptr ? firsts[i]->next_same : nullptr) {
+            __builtin_prefetch(next);
+            __builtin_prefetch(inline_label(next));
         }
     }
 }
