@@ -228,6 +228,19 @@ IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_v
     }
 }
 
+// Requests the lines holding the first size bytes from p: a record and its texts lie
+// anywhere in a block, so even a short one crosses a line boundary as often as not.
+// Inlined by force, like every function that only prefetches (see prefetch_slot).
+[[gnu::always_inline]] inline void prefetch_span(const void* p, std::size_t size) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + size - 1);
+}
+
+// What lookups read of a record: the label and list texts, which are short as a rule; and
+// what the database phase reads: the record with all its texts.
+constexpr std::size_t pair_text_span = 24;
+constexpr std::size_t record_span = 64;
+
 // The first slot of the probe for hash whose hash matches, or null: the record that a lookup
 // will most likely compare. The slots after the first come in the same line, as a rule.
 const IndexSlot* probe_slot(const LabelIndex& index, std::uint64_t hash) {
@@ -448,7 +461,7 @@ struct ReferenceBatch {
 [[gnu::always_inline]] inline void prefetch_record(const Reference& reference) {
     if (reference.well_formed && pair_index.size != 0) {
         if (const IndexSlot* slot = probe_slot(pair_index, reference.hash)) {
-            __builtin_prefetch(inline_label(slot->first));
+            prefetch_span(inline_label(slot->first), pair_text_span);
         }
     }
 }
@@ -642,14 +655,12 @@ void prefetch_labels(const std::string_view* labels, std::size_t count,
         const IndexSlot* slot = probe_slot(index, hashes[i]);
         firsts[i] = slot != nullptr ? slot->first : nullptr;
         if (firsts[i] != nullptr) {
-            __builtin_prefetch(firsts[i]);
-            __builtin_prefetch(inline_label(firsts[i]));
+            prefetch_span(firsts[i], record_span);
         }
     }
     for (std::size_t i = 0; i < count && !list; ++i) {
         if (const Label* next = firsts[i] != nullptr ? firsts[i]->next_same : nullptr) {
-            __builtin_prefetch(next);
-            __builtin_prefetch(inline_label(next));
+            prefetch_span(next, record_span);
         }
     }
 }

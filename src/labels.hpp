@@ -23,6 +23,7 @@ struct Label {
     std::int16_t resolved; // 1 once an output line has been written for it
     std::uint8_t sizes[5]; // of label, pageref_mode, list, list_mode and page
 };
+static_assert(label_field_max <= UINT8_MAX, "the size of a field fits in a byte");
 
 struct LabelTexts {
     std::string_view label;        // key of the referenced term; "*" stands for every term
