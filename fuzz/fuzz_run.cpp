@@ -91,6 +91,14 @@ std::string read_file(const char* name) {
     return text;
 }
 
+// What this run wrote of an output file: a run writes over the file of the run before and
+// cuts it where its writing ended only when it closes the file.
+std::string written_output(const char* name, const TextWriter& stream) {
+    std::string text = read_file(name);
+    off_t end = stream.fd >= 0 ? lseek(stream.fd, 0, SEEK_CUR) : -1;
+    return end >= 0 ? text.substr(0, static_cast<std::size_t>(end)) : text;
+}
+
 void write_file(const char* name, std::string_view text) {
     int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     check(fd >= 0, "cannot create an input file");
@@ -247,7 +255,7 @@ struct Outcome {
 };
 
 Outcome outcome(long long pass0_lines) {
-    return Outcome{read_file("paper.wls"),
+    return Outcome{written_output("paper.wls", output_stream),
                    {aux_parse_errors, aux_overrides, aux_success, db_parse_errors,
                     db_already_defined, db_success, unresolved},
                    pass0_lines};
@@ -389,7 +397,7 @@ Outcome phase_by_phase() {
             }
         }
         text_flush(output_stream);
-        std::vector<std::string> lines = wls_lines(read_file("paper.wls"));
+        std::vector<std::string> lines = wls_lines(written_output("paper.wls", output_stream));
         check(static_cast<long long>(lines.size()) == db_success, "db_success != .wls lines");
         if (pass == 0) {
             long long resolved = 0;
