@@ -5,6 +5,7 @@
 #include "message.hpp"
 
 #include <cerrno>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -219,6 +220,19 @@ std::string_view likely_key(std::string_view record) {
     return record.substr(entry_start.size(), end - entry_start.size());
 }
 
+// The lists of the "*" labels, which pass 1 looks every key up in; they stay the same for
+// the whole pass.
+std::vector<std::string_view> wildcard_lists;
+
+void find_wildcard_lists() {
+    wildcard_lists.clear();
+    ListCursor wildcards{};
+    for (Label* wildcard = find_label(wildcards, 0, "*"); wildcard != nullptr;
+         wildcard = find_label(wildcards, 1, "*")) {
+        wildcard_lists.push_back(label_texts(*wildcard).list);
+    }
+}
+
 void prefetch_entries(int pass) {
     std::string_view keys[record_batch];
     for (std::size_t i = 0; i < handed_count; ++i) {
@@ -228,10 +242,8 @@ void prefetch_entries(int pass) {
         prefetch_labels(keys, handed_count);
         return;
     }
-    ListCursor wildcards{};
-    for (Label* wildcard = find_label(wildcards, 0, "*"); wildcard != nullptr;
-         wildcard = find_label(wildcards, 1, "*")) {
-        prefetch_labels(keys, handed_count, label_texts(*wildcard).list);
+    for (std::string_view list : wildcard_lists) {
+        prefetch_labels(keys, handed_count, list);
     }
 }
 
@@ -249,8 +261,17 @@ void resolve_handed(int pass, const char* name) {
     handed_count = 0;
 }
 
-// The record is complete: it joins the batch, which is resolved when full.
+// The record is complete: it joins the batch, which is resolved when full. The index slots
+// its key will need are asked for now, so that they are in by then.
 void hand_on(int pass, const char* name) {
+    std::string_view key = likely_key(handed[handed_count].text);
+    if (pass == 0) {
+        prefetch_label_slot(key);
+    } else {
+        for (std::string_view list : wildcard_lists) {
+            prefetch_label_slot(key, list);
+        }
+    }
     handed[handed_count++].line_no = line_no;
     if (handed_count == record_batch) {
         resolve_handed(pass, name);
@@ -261,6 +282,9 @@ void hand_on(int pass, const char* name) {
 
 void read_database(int pass, TextReader& file, const char* name) {
     line_no = 0;
+    if (pass == 1) {
+        find_wildcard_lists();
+    }
     bool pending = false;
     bool started = false;
     bool continues = false; // the previous piece filled the buffer: this one is not a line start

@@ -631,6 +631,17 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
     return nullptr;
 }
 
+void prefetch_label_slot(std::string_view label, std::optional<std::string_view> list) {
+    if (!list) {
+        label_index_update();
+    }
+    const LabelIndex& index = list ? pair_index : label_index;
+    if (index.size != 0) {
+        std::uint64_t hash = index_hash(index, label, list.value_or(std::string_view{}));
+        __builtin_prefetch(&index.slots[hash & (index.size - 1)]);
+    }
+}
+
 void prefetch_labels(const std::string_view* labels, std::size_t count,
                      std::optional<std::string_view> list) {
     if (!list) {

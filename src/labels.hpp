@@ -63,9 +63,13 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
 
 // Asks the memory for what find_label(cursor, 0, labels[i], list) will read, for each of
 // the count labels, all at once: a batch of lookups then waits for memory about once, not
-// once per lookup. Changes nothing but the timing.
+// once per lookup. prefetch_label_slot asks for the first step only, the index slot of one
+// label: done well before, it spares prefetch_labels that wait too. Both change nothing
+// but the timing.
 void prefetch_labels(const std::string_view* labels, std::size_t count,
                      std::optional<std::string_view> list = std::nullopt);
+void prefetch_label_slot(std::string_view label,
+                         std::optional<std::string_view> list = std::nullopt);
 
 // Lists every label whose resolved is 0 on the screen and in the log; returns how many.
 long long count_unresolved(const List& labels);
