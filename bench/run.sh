@@ -217,7 +217,6 @@ run_once() (
         start=$EPOCHREALTIME
         "${command[@]}" >/dev/null 2>&1
         end=$EPOCHREALTIME
-        rm -f floor.wls floor.wlg
         awk -v a="$start" -v b="$end" 'BEGIN { print b - a }' ;;
     esac
 )
@@ -235,6 +234,8 @@ pair() {
                 $1 == "b" && (b == "" || $2 < b) { b = $2 }
                 END { print a, b }')
     read -r "pair_a[$key]" "pair_b[$key]" <<<"$result"
+    # The floor writes over its files from run to run, as the tool writes over its own.
+    rm -f "$work/$3/floor.wls" "$work/$3/floor.wlg" "$work/$5/floor.wls" "$work/$5/floor.wlg"
 }
 
 pair huge run large run huge
