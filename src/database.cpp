@@ -199,6 +199,7 @@ namespace {
 struct HandedRecord {
     std::string text;
     unsigned long long line_no;
+    std::string_view key; // likely_key of text, taken when the record was handed on
 };
 
 constexpr std::size_t record_batch = 16;
@@ -236,7 +237,7 @@ void find_wildcard_lists() {
 void prefetch_entries(int pass) {
     std::string_view keys[record_batch];
     for (std::size_t i = 0; i < handed_count; ++i) {
-        keys[i] = likely_key(handed[i].text);
+        keys[i] = handed[i].key;
     }
     if (pass == 0) {
         prefetch_labels(keys, handed_count);
@@ -264,7 +265,7 @@ void resolve_handed(int pass, const char* name) {
 // The record is complete: it joins the batch, which is resolved when full. The index slots
 // its key will need are asked for now, so that they are in by then.
 void hand_on(int pass, const char* name) {
-    std::string_view key = likely_key(handed[handed_count].text);
+    std::string_view key = handed[handed_count].key = likely_key(handed[handed_count].text);
     if (pass == 0) {
         prefetch_label_slot(key);
     } else {
