@@ -5,7 +5,6 @@
 #include "message.hpp"
 
 #include <cerrno>
-#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -221,35 +220,23 @@ std::string_view likely_key(std::string_view record) {
     return record.substr(entry_start.size(), end - entry_start.size());
 }
 
-// The lists of the "*" labels, which pass 1 looks every key up in; they stay the same for
-// the whole pass.
-std::vector<std::string_view> wildcard_lists;
+// Whether the records of this pass look their keys up: every record of pass 0, and those
+// of pass 1 when a "*" label is stored (it then looks each key up in the lists of the "*"
+// labels, in the records that pass 0 looks at).
+bool keys_looked_up = false;
 
-void find_wildcard_lists() {
-    wildcard_lists.clear();
-    ListCursor wildcards{};
-    for (Label* wildcard = find_label(wildcards, 0, "*"); wildcard != nullptr;
-         wildcard = find_label(wildcards, 1, "*")) {
-        wildcard_lists.push_back(label_texts(*wildcard).list);
-    }
-}
-
-void prefetch_entries(int pass) {
+void prefetch_entries() {
     std::string_view keys[record_batch];
     for (std::size_t i = 0; i < handed_count; ++i) {
         keys[i] = handed[i].key;
     }
-    if (pass == 0) {
+    if (keys_looked_up) {
         prefetch_labels(keys, handed_count);
-        return;
-    }
-    for (std::string_view list : wildcard_lists) {
-        prefetch_labels(keys, handed_count, list);
     }
 }
 
 void resolve_handed(int pass, const char* name) {
-    prefetch_entries(pass);
+    prefetch_entries();
     unsigned long long lines_read = line_no;
     for (std::size_t i = 0; i < handed_count; ++i) {
         line_no = handed[i].line_no;
@@ -266,12 +253,8 @@ void resolve_handed(int pass, const char* name) {
 // its key will need are asked for now, so that they are in by then.
 void hand_on(int pass, const char* name) {
     std::string_view key = handed[handed_count].key = likely_key(handed[handed_count].text);
-    if (pass == 0) {
+    if (keys_looked_up) {
         prefetch_label_slot(key);
-    } else {
-        for (std::string_view list : wildcard_lists) {
-            prefetch_label_slot(key, list);
-        }
     }
     handed[handed_count++].line_no = line_no;
     if (handed_count == record_batch) {
@@ -283,9 +266,8 @@ void hand_on(int pass, const char* name) {
 
 void read_database(int pass, TextReader& file, const char* name) {
     line_no = 0;
-    if (pass == 1) {
-        find_wildcard_lists();
-    }
+    ListCursor wildcards{};
+    keys_looked_up = pass == 0 || find_label(wildcards, 0, "*") != nullptr;
     bool pending = false;
     bool started = false;
     bool continues = false; // the previous piece filled the buffer: this one is not a line start

@@ -105,8 +105,13 @@ std::size_t arena_left = 0;
 // text with a field (text_equals) may read as far as the field is long.
 constexpr std::size_t arena_slack = label_field_max + 8;
 
+// The bytes that arena_alloc hands out for a request of size bytes.
+std::size_t arena_size(std::size_t size) {
+    return (size + alignof(Label) - 1) / alignof(Label) * alignof(Label);
+}
+
 void* arena_alloc(std::size_t size) {
-    size = (size + alignof(Label) - 1) / alignof(Label) * alignof(Label);
+    size = arena_size(size);
     if (size + arena_slack > arena_left) {
         std::size_t block_size = std::max(size + arena_slack, huge_page);
         block_size = (block_size + huge_page - 1) / huge_page * huge_page;
@@ -388,31 +393,45 @@ std::uint8_t text_size(std::string_view field) {
 Label* new_label(const std::string_view fields[5]) {
     std::size_t texts = fields[0].size() + fields[1].size() + fields[2].size() + fields[3].size() +
                         fields[4].size() + 5;
-    void* block = arena_alloc(sizeof(ListNode) + sizeof(Label) + texts);
+    std::size_t size = sizeof(ListNode) + sizeof(Label) + texts;
+    void* block = arena_alloc(size);
     FATAL_CHECK(block != nullptr, "label != 0");
     auto* label = reinterpret_cast<Label*>(static_cast<ListNode*>(block) + 1);
     *label = Label{nullptr,
                    nullptr,
                    0,
                    {text_size(fields[0]), text_size(fields[1]), text_size(fields[2]),
-                    text_size(fields[3]), text_size(fields[4])}};
+                    text_size(fields[3]), text_size(fields[4])},
+                   static_cast<std::uint8_t>(arena_size(size) - size)};
     pack_texts(reinterpret_cast<char*>(label + 1),
                {fields[0], fields[2], fields[1], fields[3], fields[4]});
     return label;
 }
 
 // Replaces pageref_mode, list_mode and page with those of fields. The label and list texts
-// stay: they are equal by construction, and lookups compare them after the record.
+// stay: they are equal by construction, and lookups compare them after the record. Most
+// overrides keep the sizes (an "n" becomes a "p", page 12 becomes page 15): the new texts
+// then go where the old ones were, and the database phase finds them in the record it
+// reads anyway, not in a block elsewhere.
 void replace_label_texts(Label* label, const std::string_view fields[5]) {
-    auto* block =
-        static_cast<char*>(std::malloc(fields[1].size() + fields[3].size() + fields[4].size() + 3));
-    FATAL_CHECK(block != nullptr, "label->page != 0");
-    pack_texts(block, {fields[1], fields[3], fields[4]});
-    std::free(label->replaced_texts);
-    label->replaced_texts = block;
-    label->sizes[1] = text_size(fields[1]);
-    label->sizes[3] = text_size(fields[3]);
-    label->sizes[4] = text_size(fields[4]);
+    std::size_t size = fields[1].size() + fields[3].size() + fields[4].size() + 3;
+    std::uint8_t* sizes = label->sizes;
+    std::size_t old_size = std::size_t{sizes[1]} + sizes[3] + sizes[4] + 3;
+    if (label->replaced_texts == nullptr && size <= old_size + label->spare) {
+        pack_texts(reinterpret_cast<char*>(label + 1) + sizes[0] + sizes[2] + 2,
+                   {fields[1], fields[3], fields[4]});
+        label->spare = static_cast<std::uint8_t>(
+            std::min<std::size_t>(old_size + label->spare - size, UINT8_MAX));
+    } else {
+        auto* block = static_cast<char*>(std::malloc(size));
+        FATAL_CHECK(block != nullptr, "label->page != 0");
+        pack_texts(block, {fields[1], fields[3], fields[4]});
+        std::free(label->replaced_texts);
+        label->replaced_texts = block;
+    }
+    sizes[1] = text_size(fields[1]);
+    sizes[3] = text_size(fields[3]);
+    sizes[4] = text_size(fields[4]);
 }
 
 void store_label(Label* label, const std::string_view fields[5]) {
@@ -600,21 +619,44 @@ bool take_field(const char*& p, const char* end, std::string_view& field) {
     return p != start;
 }
 
+// Whether a record of the chain of label text `label` belongs to list: the chain holds only
+// records of that text, so the list text follows at the same distance in each.
+bool in_list(const Label* record, std::string_view label, std::string_view list) {
+    return text_equals(inline_label(record) + label.size() + 1, list);
+}
+
+// The record of label in list, searched from chain, the first record of its label text.
+// Labels are named in a few lists as a rule, and the records of the chain are those the
+// database phase has asked for anyway; past a few records the pair index goes straight to
+// the match, so that a label named in many lists costs no long walk.
+constexpr int chain_walk = 4;
+
+Label* first_in_list(Label* chain, std::string_view label, std::string_view list) {
+    Label* record = chain;
+    for (int i = 0; i < chain_walk && record != nullptr; ++i, record = record->next_same) {
+        if (in_list(record, label, list)) {
+            return record;
+        }
+    }
+    if (record == nullptr) {
+        return nullptr;
+    }
+    return slot_label(index_find(pair_index, label, list, index_hash(pair_index, label, list)));
+}
+
 } // namespace
 
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list) {
     if (restart == 0) {
-        // With a list text the pair index goes straight to the first match: a label named
-        // in many lists costs no walk along its chain.
-        if (!list) {
-            label_index_update();
-        }
-        cursor.first = slot_label(
-            list ? index_find(pair_index, label, *list, index_hash(pair_index, label, *list))
-                 : index_find(label_index, label, {}, index_hash(label_index, label, {})));
+        label_index_update();
+        cursor.first =
+            slot_label(index_find(label_index, label, {}, index_hash(label_index, label, {})));
         cursor.current = cursor.first;
-        return cursor.current;
+        if (list && cursor.current != nullptr) {
+            cursor.current = first_in_list(cursor.current, label, *list);
+            return cursor.current;
+        }
     } else {
         if (cursor.current == nullptr) {
             return nullptr;
@@ -622,54 +664,45 @@ Label* find_label(ListCursor& cursor, int restart, std::string_view label,
         cursor.current = cursor.current->next_same;
     }
     for (; cursor.current != nullptr; cursor.current = cursor.current->next_same) {
-        // The chain holds only records of this label text, so its list text follows at
-        // the same distance in each.
-        if (!list || text_equals(inline_label(cursor.current) + label.size() + 1, *list)) {
+        if (!list || in_list(cursor.current, label, *list)) {
             return cursor.current;
         }
     }
     return nullptr;
 }
 
-void prefetch_label_slot(std::string_view label, std::optional<std::string_view> list) {
-    if (!list) {
-        label_index_update();
-    }
-    const LabelIndex& index = list ? pair_index : label_index;
-    if (index.size != 0) {
-        std::uint64_t hash = index_hash(index, label, list.value_or(std::string_view{}));
-        __builtin_prefetch(&index.slots[hash & (index.size - 1)]);
+void prefetch_label_slot(std::string_view label) {
+    label_index_update();
+    if (label_index.size != 0) {
+        std::uint64_t hash = index_hash(label_index, label, {});
+        __builtin_prefetch(&label_index.slots[hash & (label_index.size - 1)]);
     }
 }
 
-void prefetch_labels(const std::string_view* labels, std::size_t count,
-                     std::optional<std::string_view> list) {
-    if (!list) {
-        label_index_update();
-    }
-    const LabelIndex& index = list ? pair_index : label_index;
-    if (index.size == 0) {
+void prefetch_labels(const std::string_view* labels, std::size_t count) {
+    label_index_update();
+    if (label_index.size == 0) {
         return;
     }
-    std::size_t mask = index.size - 1;
+    std::size_t mask = label_index.size - 1;
     std::uint64_t hashes[64];
     count = std::min(count, std::size(hashes));
     for (std::size_t i = 0; i < count; ++i) {
-        hashes[i] = index_hash(index, labels[i], list.value_or(std::string_view{}));
-        __builtin_prefetch(&index.slots[hashes[i] & mask]);
+        hashes[i] = index_hash(label_index, labels[i], {});
+        __builtin_prefetch(&label_index.slots[hashes[i] & mask]);
     }
-    // The record each lookup compares, which the database phase also reads and marks; then,
-    // by label text, the next record of its chain, which it visits next: on a wait for
-    // memory once per batch, not once per label.
+    // The record each lookup compares, which the database phase also reads and marks; then
+    // the next record of its chain, which it visits next: on a wait for memory once per
+    // batch, not once per label.
     const Label* firsts[std::size(hashes)];
     for (std::size_t i = 0; i < count; ++i) {
-        const IndexSlot* slot = probe_slot(index, hashes[i]);
+        const IndexSlot* slot = probe_slot(label_index, hashes[i]);
         firsts[i] = slot != nullptr ? slot->first : nullptr;
         if (firsts[i] != nullptr) {
             prefetch_span(firsts[i], record_span);
         }
     }
-    for (std::size_t i = 0; i < count && !list; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (const Label* next = firsts[i] != nullptr ? firsts[i]->next_same : nullptr) {
             prefetch_span(next, record_span);
         }

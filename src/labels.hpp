@@ -15,13 +15,15 @@ inline constexpr std::size_t label_field_max = 128;
 // One stored reference. Its five texts of 1 to 128 characters are stored right after the
 // record, each followed by a NUL, in the order label, list, pageref_mode, list_mode, page:
 // a lookup compares the first two where the record is, and a record with its texts takes
-// about one cache line. An override moves the last three into `replaced_texts`.
+// about one cache line. An override writes the last three over the old ones where they fit
+// (with `spare`), otherwise into a block of their own, `replaced_texts`.
 // label_texts gives the texts.
 struct Label {
     Label* next_same;      // next stored record with the same label text, in label_list order
     char* replaced_texts;  // null, or the block holding the three texts after an override
     std::int16_t resolved; // 1 once an output line has been written for it
     std::uint8_t sizes[5]; // of label, pageref_mode, list, list_mode and page
+    std::uint8_t spare;    // unused bytes after the inline texts (at most 255 are counted)
 };
 static_assert(label_field_max <= UINT8_MAX, "the size of a field fits in a byte");
 
@@ -57,19 +59,18 @@ struct ListCursor {
 // after the last match. With a list text only labels of that list match. Returns the
 // match, or null when there is none (and then restart 1 keeps returning null).
 // Visits the matches in label_list order. A search costs one hash lookup, and each step
-// of restart 1 one record of that label.
+// of restart 1 one record of that label; a search with a list text walks at most a few
+// records before it takes a second hash lookup.
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list = std::nullopt);
 
-// Asks the memory for what find_label(cursor, 0, labels[i], list) will read, for each of
-// the count labels, all at once: a batch of lookups then waits for memory about once, not
-// once per lookup. prefetch_label_slot asks for the first step only, the index slot of one
-// label: done well before, it spares prefetch_labels that wait too. Both change nothing
-// but the timing.
-void prefetch_labels(const std::string_view* labels, std::size_t count,
-                     std::optional<std::string_view> list = std::nullopt);
-void prefetch_label_slot(std::string_view label,
-                         std::optional<std::string_view> list = std::nullopt);
+// Asks the memory for what find_label(cursor, 0, labels[i]) will read, with or without a
+// list, for each of the count labels, all at once: a batch of lookups then waits for memory
+// about once, not once per lookup. prefetch_label_slot asks for the first step only, the
+// index slot of one label: done well before, it spares prefetch_labels that wait too. Both
+// change nothing but the timing.
+void prefetch_labels(const std::string_view* labels, std::size_t count);
+void prefetch_label_slot(std::string_view label);
 
 // Lists every label whose resolved is 0 on the screen and in the log; returns how many.
 long long count_unresolved(const List& labels);

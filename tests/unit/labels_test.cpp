@@ -389,6 +389,52 @@ TEST_F(FindLabel, ComparesWholeListTextsAlongALabel) {
         SCOPED_TRACE("list " + lists[i]);
         EXPECT_EQ(visit("k", lists[i]), Pages{lists[i] + "@" + std::to_string(i)});
     }
+    EXPECT_EQ(visit("k", "none"), Pages{});
+}
+
+// An override replaces pageref_mode, list_mode and page, in the record where the new texts
+// fit and elsewhere where they do not, however often a label flips between the two modes:
+// after every step each record, and the one stored right after it, holds exactly its texts.
+TEST_F(FindLabel, OverridesReplaceTheLastThreeTexts) {
+    struct Step {
+        std::string pageref_mode, list_mode, page; // of a reference to c in main
+        std::string stored;                        // the same texts of c's record afterwards
+    };
+    const std::string long_page = run(label_field_max, '7');
+    const std::vector<Step> steps = {
+        {"n", "n", "12", "n n 12"},
+        {"p", "n", "15", "p n 15"}, // the same sizes
+        {"p", "n", "99", "p n 15"}, // no override: the record stays
+        {"n", "b", "1", "n b 1"},   // shorter
+        {"p", "n", "1000", "p n 1000"},
+        {"n", "b", run(40, '3'), "n b " + run(40, '3')}, // far longer
+        {"p", "n", "8", "p n 8"},
+        {"n", "b", long_page, "n b " + long_page},
+        {"hyperbf", "n", "2", "hyperbf n 2"},
+        {"n", "bold", "345", "n bold 345"},
+        {"p", "n", "6", "p n 6"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.stored);
+        read(dir.write("step.aux", "\\WLK@entry{c}" + braced(step.pageref_mode) + "{main}" +
+                                       braced(step.list_mode) + braced(step.page) +
+                                       "\n\\WLK@entry{d}{n}{main}{n}{4}\n"));
+        ListCursor cursor{};
+        Label* c = find_label(cursor, 0, "c", "main");
+        ASSERT_NE(c, nullptr);
+        LabelTexts texts = label_texts(*c);
+        EXPECT_EQ(texts.label, "c");
+        EXPECT_EQ(texts.list, "main");
+        EXPECT_EQ(std::string(texts.pageref_mode) + " " + std::string(texts.list_mode) + " " +
+                      std::string(texts.page),
+                  step.stored);
+        // The record stored right after c's is untouched.
+        Label* d = find_label(cursor, 0, "d");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(label_texts(*d).label, "d");
+        EXPECT_EQ(label_texts(*d).pageref_mode, "n");
+        EXPECT_EQ(label_texts(*d).page, "4");
+    }
 }
 
 TEST_F(FindLabel, RestartZeroStartsOver) {
