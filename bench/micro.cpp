@@ -280,10 +280,10 @@ void BM_write_entry(benchmark::State& state) {
     std::size_t position = 0;
     parse_entry(w.records[1], key, term, description, position);
     verbosity = 0;
-    TextWriter sample{-1, {}};
+    TextWriter sample{.fd = -1};
     write_entry(sample, "glossary.gdf", "main", key, term, description, "", "n", "p", "123");
-    const auto line_bytes = static_cast<std::int64_t>(sample.buffer.size());
-    TextWriter stream{open("/dev/null", O_WRONLY | O_CLOEXEC), {}};
+    const auto line_bytes = static_cast<std::int64_t>(sample.size);
+    TextWriter stream{.fd = open("/dev/null", O_WRONLY | O_CLOEXEC)};
     for (auto _ : state) {
         write_entry(stream, "glossary.gdf", "main", key, term, description, "", "n", "p", "123");
     }

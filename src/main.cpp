@@ -155,8 +155,8 @@ int wordlark_main(int argc, char** argv) {
 void run_reset() {
     text_discard(output_stream);
     text_discard(log_stream);
-    stdout_writer.buffer.clear();
-    stderr_writer.buffer.clear();
+    stdout_writer.size = 0;
+    stderr_writer.size = 0;
     labels_reset();
     for (ListNode* node = database_list.first; node != nullptr;) {
         delete static_cast<std::string*>(node->data);

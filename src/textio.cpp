@@ -179,7 +179,7 @@ int text_create(TextWriter& writer, const char* name) {
         return 1;
     }
     writer.fd = fd;
-    writer.buffer.clear();
+    writer.size = 0;
     return 0;
 }
 
@@ -188,8 +188,52 @@ void text_write(TextWriter& writer, std::string_view text) {
 }
 
 void text_write_char(TextWriter& writer, char c) {
-    writer.buffer.push_back(c);
-    if (writer.buffer.size() >= write_threshold) {
+    *text_room(writer, 1) = c;
+    ++writer.size;
+    if (writer.size >= write_threshold) {
+        text_flush(writer);
+    }
+}
+
+char* text_room(TextWriter& writer, std::size_t size) {
+    // Every byte may be a LF that becomes two.
+    std::size_t needed = writer.size + 2 * size;
+    if (needed > writer.capacity) {
+        std::size_t capacity = std::max({needed, 2 * writer.capacity, write_threshold + 4096});
+        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        if (writer.size != 0) {
+            std::memcpy(buffer.get(), writer.buffer.get(), writer.size);
+        }
+        writer.buffer = std::move(buffer);
+        writer.capacity = capacity;
+    }
+    return writer.buffer.get() + writer.size;
+}
+
+void text_commit(TextWriter& writer, std::size_t size) {
+    // Each LF becomes CR LF in place, from the back: lines and messages hold one or two.
+    char* text = writer.buffer.get() + writer.size;
+    const char* end = text + size;
+    std::size_t lfs = 0;
+    for (const char* p = text;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
+         nullptr;
+         ++p) {
+        ++lfs;
+    }
+    writer.size += size + lfs;
+    char* from = text + size; // end of the part still to move
+    char* to = from + lfs;
+    for (; lfs > 0; --lfs) {
+        char* lf = static_cast<char*>(memrchr(text, '\n', static_cast<std::size_t>(from - text)));
+        std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
+        to -= tail;
+        std::memmove(to, lf + 1, tail);
+        *--to = '\n';
+        *--to = '\r';
+        from = lf;
+    }
+    if (writer.size >= write_threshold) {
         text_flush(writer);
     }
 }
@@ -199,49 +243,18 @@ void text_write_parts(TextWriter& writer, const std::string_view* parts, std::si
     for (std::size_t i = 0; i < count; ++i) {
         size += parts[i].size();
     }
-    std::size_t start = writer.buffer.size();
-    writer.buffer.resize(start + size);
-    char* out = writer.buffer.data() + start;
+    char* out = text_room(writer, size);
     for (std::size_t i = 0; i < count; ++i) {
-        copy_text(out, parts[i].data(), parts[i].size());
-        out += parts[i].size();
+        out = put_text(out, parts[i]);
     }
-    // Each LF becomes CR LF in place, from the back: lines and messages hold one or two.
-    const char* base = writer.buffer.data() + start;
-    const char* end = base + size;
-    std::size_t lfs = 0;
-    for (const char* p = base;
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
-         nullptr;
-         ++p) {
-        ++lfs;
-    }
-    if (lfs != 0) {
-        writer.buffer.resize(start + size + lfs);
-        char* text = writer.buffer.data() + start;
-        char* from = text + size; // end of the part still to move
-        char* to = from + lfs;
-        for (; lfs > 0; --lfs) {
-            char* lf =
-                static_cast<char*>(memrchr(text, '\n', static_cast<std::size_t>(from - text)));
-            std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
-            to -= tail;
-            std::memmove(to, lf + 1, tail);
-            *--to = '\n';
-            *--to = '\r';
-            from = lf;
-        }
-    }
-    if (writer.buffer.size() >= write_threshold) {
-        text_flush(writer);
-    }
+    text_commit(writer, size);
 }
 
 void text_flush(TextWriter& writer) {
-    if (writer.fd >= 0 && !writer.buffer.empty()) {
-        write_all(writer.fd, writer.buffer.data(), writer.buffer.size());
+    if (writer.fd >= 0 && writer.size != 0) {
+        write_all(writer.fd, writer.buffer.get(), writer.size);
     }
-    writer.buffer.clear();
+    writer.size = 0;
 }
 
 void text_discard(TextWriter& writer) {
@@ -254,5 +267,5 @@ void text_discard(TextWriter& writer) {
         close(writer.fd);
     }
     writer.fd = -1;
-    writer.buffer.clear();
+    writer.size = 0;
 }

@@ -70,11 +70,13 @@ void text_close(TextReader& reader);
 // A buffered output stream whose every LF is stored as CR LF.
 struct TextWriter {
     int fd = -1;
-    std::string buffer;
+    std::unique_ptr<char[]> buffer = nullptr;
+    std::size_t size = 0;     // bytes buffered
+    std::size_t capacity = 0; // of buffer
 };
 
-inline TextWriter stdout_writer{1, {}};
-inline TextWriter stderr_writer{2, {}};
+inline TextWriter stdout_writer{.fd = 1};
+inline TextWriter stderr_writer{.fd = 2};
 
 // Creates name, or opens it to be written over, for writing. Returns 0, or 1 with errno set.
 // The file holds exactly what was written once text_discard has closed it.
@@ -90,6 +92,23 @@ void text_write_char(TextWriter& writer, char c);
 void text_write_parts(TextWriter& writer, const std::string_view* parts, std::size_t count);
 inline void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts) {
     text_write_parts(writer, parts.begin(), parts.size());
+}
+
+// Appending in place, for the lines written most: text_room gives room for size bytes at
+// the end of the buffer (and for the CR of each of their LFs); text_commit takes the size
+// bytes written there, as text_write would take them.
+char* text_room(TextWriter& writer, std::size_t size);
+void text_commit(TextWriter& writer, std::size_t size);
+
+// Copies text to out and returns the end of the copy; a literal is copied with a move of
+// fixed size.
+inline char* put_text(char* out, std::string_view text) {
+    copy_text(out, text.data(), text.size());
+    return out + text.size();
+}
+template <std::size_t N> char* put_text(char* out, const char (&text)[N]) {
+    std::memcpy(out, text, N - 1);
+    return out + N - 1;
 }
 
 // Writes out everything buffered. Write errors are not reported.

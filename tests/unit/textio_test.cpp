@@ -5,6 +5,8 @@
 #include "temp_dir.hpp"
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,10 @@ TEST(TextReader, ReopensAfterClose) {
 // The writers: every LF stored as CR LF, whether a text comes whole or in parts, with the
 // LFs anywhere in it (the last field of a reference line may keep its LF, and lands in the
 // middle of an output line).
+std::string buffered(const TextWriter& writer) {
+    return std::string(writer.buffer.get(), writer.size);
+}
+
 TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
     struct Case {
         std::vector<std::string> parts;
@@ -228,13 +234,50 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
             views.push_back(part);
         }
         SCOPED_TRACE(testing::PrintToString(joined));
-        TextWriter whole{-1, "kept "};
+        TextWriter whole{.fd = -1};
+        text_write(whole, "kept ");
         text_write(whole, joined);
-        EXPECT_EQ(whole.buffer, "kept " + c.expected);
-        TextWriter parts{-1, "kept "};
+        EXPECT_EQ(buffered(whole), "kept " + c.expected);
+        TextWriter parts{.fd = -1};
+        text_write(parts, "kept ");
         text_write_parts(parts, views.data(), views.size());
-        EXPECT_EQ(parts.buffer, "kept " + c.expected);
+        EXPECT_EQ(buffered(parts), "kept " + c.expected);
+        TextWriter in_place{.fd = -1};
+        text_write(in_place, "kept ");
+        char* out = text_room(in_place, joined.size());
+        for (std::string_view part : views) {
+            out = put_text(out, part);
+        }
+        text_commit(in_place, joined.size());
+        EXPECT_EQ(buffered(in_place), "kept " + c.expected);
     }
+}
+
+// A text far longer than the buffer, after a few bytes already buffered: the buffer grows,
+// and the file holds every byte in order.
+TEST(TextWriter, TextsLongerThanTheBufferReachTheFileWhole) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    std::string name = dir.path + "/out.txt";
+    std::string text;
+    std::string expected = "kept";
+    for (int i = 0; text.size() < 1500000; ++i) {
+        std::string line = "line " + std::to_string(i) + "\n";
+        text += line;
+        expected += line.substr(0, line.size() - 1) + "\r\n";
+    }
+    TextWriter writer;
+    ASSERT_EQ(text_create(writer, name.c_str()), 0);
+    text_write_char(writer, 'k');
+    text_write(writer, "ept");
+    text_write(writer, text);
+    text_write_char(writer, '!');
+    text_flush(writer);
+    text_discard(writer);
+    std::ifstream file(name, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.size(), expected.size() + 1);
+    EXPECT_TRUE(written == expected + "!");
 }
 
 } // namespace
