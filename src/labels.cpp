@@ -447,7 +447,7 @@ bool starts_with_keyword(std::string_view line, std::string_view keyword) {
            std::memcmp(line.data(), keyword.data(), keyword.size()) == 0;
 }
 
-// A reference line of the file on top of the include chain, waiting in a batch.
+// A reference line of the file on top of the include chain, waiting to be handled.
 struct Reference {
     char line[piece_max]; // a piece is at most this long
     std::size_t size;
@@ -457,20 +457,27 @@ struct Reference {
     std::uint64_t hash;         // of the (label, list) pair
 };
 
-// References are handled in small batches: the pair index slots and the stored records that
-// a batch will look at are requested from memory together, instead of one miss after
-// another. They are still handled one by one, in order, so nothing but the timing changes.
-constexpr std::size_t reference_batch = 32;
+// References are handled in order, a few lines after they are read, so that what each one
+// looks at has been requested from memory well before: the pair index slot when it is
+// read, the record that the slot leads to record_ahead references later (by then the slot
+// is in), and the reference is handled handle_ahead references after it was read. Nothing
+// but the timing changes.
+constexpr std::size_t reference_window = 32; // more than handle_ahead
+constexpr std::size_t record_ahead = 8;
+constexpr std::size_t handle_ahead = 16;
 
-struct ReferenceBatch {
-    Reference references[reference_batch];
-    std::size_t count = 0;
+struct ReferenceQueue {
+    Reference references[reference_window];
+    std::size_t read = 0;    // references queued so far
+    std::size_t handled = 0; // of those, the ones handled
 };
 
-// The slot of a reference's pair is requested when the reference is queued; the record
-// that the slot leads to, a few references before it is handled (by then the slot is in).
-// Both are inlined by force: g++ takes a function that only prefetches for one without
-// effects, and drops its calls.
+Reference& queued(ReferenceQueue& queue, std::size_t i) {
+    return queue.references[i % reference_window];
+}
+
+// Both prefetches are inlined by force: g++ takes a function that only prefetches for one
+// without effects, and drops its calls.
 [[gnu::always_inline]] inline void prefetch_slot(const Reference& reference) {
     if (reference.well_formed && pair_index.size != 0) {
         __builtin_prefetch(&pair_index.slots[reference.hash & (pair_index.size - 1)]);
@@ -527,24 +534,22 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     }
 }
 
-// Handles the batch, which holds references of frame only.
-void flush_references(const AuxFrame& frame, ReferenceBatch& batch) {
-    constexpr std::size_t record_ahead = 8;
-    for (std::size_t i = 0; i < std::min(record_ahead, batch.count); ++i) {
-        prefetch_record(batch.references[i]);
+// Handles every reference still queued, which are references of frame only.
+void flush_references(const AuxFrame& frame, ReferenceQueue& queue) {
+    // The last references read have not had their records requested yet.
+    for (std::size_t i = std::max(queue.handled, queue.read - std::min(queue.read, record_ahead));
+         i < queue.read; ++i) {
+        prefetch_record(queued(queue, i));
     }
-    for (std::size_t i = 0; i < batch.count; ++i) {
-        if (i + record_ahead < batch.count) {
-            prefetch_record(batch.references[i + record_ahead]);
-        }
-        handle_reference(frame, batch.references[i]);
+    for (; queue.handled < queue.read; ++queue.handled) {
+        handle_reference(frame, queued(queue, queue.handled));
     }
-    batch.count = 0;
 }
 
-// Copies a reference line into the batch and scans it.
-void queue_reference(const AuxFrame& frame, ReferenceBatch& batch, std::string_view line) {
-    Reference& reference = batch.references[batch.count++];
+// Copies a reference line into the queue and scans it; handles the reference read
+// handle_ahead references before.
+void queue_reference(const AuxFrame& frame, ReferenceQueue& queue, std::string_view line) {
+    Reference& reference = queued(queue, queue.read++);
     line = line.substr(0, sizeof reference.line); // the reader's pieces are never longer
     copy_text(reference.line, line.data(), line.size());
     reference.size = line.size();
@@ -556,8 +561,11 @@ void queue_reference(const AuxFrame& frame, ReferenceBatch& batch, std::string_v
         reference.hash = index_hash(pair_index, reference.fields[0], reference.fields[2]);
     }
     prefetch_slot(reference);
-    if (batch.count == reference_batch) {
-        flush_references(frame, batch);
+    if (queue.read - queue.handled > record_ahead) {
+        prefetch_record(queued(queue, queue.read - 1 - record_ahead));
+    }
+    if (queue.read - queue.handled > handle_ahead) {
+        handle_reference(frame, queued(queue, queue.handled++));
     }
 }
 
@@ -732,11 +740,11 @@ int read_aux_file(const char* name) {
     // An included file is read completely at the point of its include line: it goes on top
     // of the chain, and the file below goes on when it has been popped.
     TextPiece piece;
-    static ReferenceBatch batch; // 32 KiB: not for the stack
+    static ReferenceQueue queue; // 35 KiB: not for the stack
     while (!chain.empty()) {
         AuxFrame& frame = chain.back();
         if (!text_read_piece(frame.reader, piece)) {
-            flush_references(frame, batch);
+            flush_references(frame, queue);
             pop_aux(chain);
             continue;
         }
@@ -751,10 +759,10 @@ int read_aux_file(const char* name) {
         }
         std::string_view name;
         if (starts_with_keyword(line, entry_keyword)) {
-            queue_reference(frame, batch, line);
+            queue_reference(frame, queue, line);
         } else if (starts_with_keyword(line, input_keyword) &&
                    scan_include_name(line.substr(input_keyword.size()), name) == 0) {
-            flush_references(frame, batch);
+            flush_references(frame, queue);
             push_aux(chain, std::string(name)); // frame may move: not used after this
         }
     }
