@@ -466,6 +466,8 @@ constexpr std::size_t reference_window = 32; // more than handle_ahead
 constexpr std::size_t record_ahead = 8;
 constexpr std::size_t handle_ahead = 16;
 
+static_assert(handle_ahead < reference_window && record_ahead < handle_ahead);
+
 struct ReferenceQueue {
     Reference references[reference_window];
     std::size_t read = 0;    // references queued so far

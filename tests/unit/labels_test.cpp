@@ -437,6 +437,46 @@ TEST_F(FindLabel, OverridesReplaceTheLastThreeTexts) {
     }
 }
 
+// References are handled a few lines after they are read, with any number of them waiting
+// at an include line or at the end of a file: they are still stored in reading order, and
+// the first of two equally strong references keeps its page.
+TEST_F(FindLabel, ReferencesAreStoredInReadingOrderAcrossIncludes) {
+    auto references = [](const std::string& prefix, int count, const std::string& page) {
+        std::string lines;
+        for (int i = 0; i < count; ++i) {
+            lines += "\\WLK@entry{" + prefix + std::to_string(i) + "}{p}{main}{n}{" + page + "}\n";
+        }
+        return lines;
+    };
+    for (int before : {1, 7, 8, 9, 16, 17, 40}) {
+        SCOPED_TRACE("references before the include: " + std::to_string(before));
+        run_reset();
+        verbosity = -1;
+        // The chapter names the last label of the lines before its include, and is named
+        // again after it.
+        std::string chapter =
+            dir.write("chap.aux", references("k", before, "chapter") + references("c", 20, "1"));
+        std::string top = dir.write("paper.aux", references("k", before, "top") + "\\@input{" +
+                                                     chapter + "}\n" + references("c", 3, "after"));
+        read(top);
+        std::vector<std::string> order;
+        for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
+            order.emplace_back(label_texts(*static_cast<const Label*>(node->data)).label);
+        }
+        std::vector<std::string> expected;
+        for (int i = 0; i < before; ++i) {
+            expected.push_back("k" + std::to_string(i));
+        }
+        for (int i = 0; i < 20; ++i) {
+            expected.push_back("c" + std::to_string(i));
+        }
+        EXPECT_EQ(order, expected);
+        std::string last = "k" + std::to_string(before - 1);
+        EXPECT_EQ(visit(last), Pages{"main@top"});
+        EXPECT_EQ(visit("c0"), Pages{"main@1"});
+    }
+}
+
 TEST_F(FindLabel, RestartZeroStartsOver) {
     read(dir.write("paper.aux", "\\WLK@entry{k}{n}{one}{n}{1}\n"
                                 "\\WLK@entry{k}{n}{two}{n}{2}\n"));
