@@ -171,8 +171,8 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
                 label->resolved = 1;
             } else {
                 log_message(2, screen, "i");
-                log_message(3, logfile, "\n%s:%llu %s already resolved", file_name, line_no,
-                            entry_key.c_str());
+                log_message(3, logfile, "\n%s:%llu %.*s already resolved", file_name, line_no,
+                            VIEW(entry_key));
                 ++db_already_defined;
             }
         }

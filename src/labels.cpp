@@ -309,8 +309,8 @@ Label* slot_label(const IndexSlot* slot) {
 // Adds a label whose pair is not stored yet to the pair index.
 void pair_index_add(Label* label, std::string_view pageref_mode, std::string_view list_mode) {
     index_reserve(pair_index, pair_index.used + 1);
-    std::string_view text = inline_label(label);
-    std::string_view list = inline_label(label) + text.size() + 1;
+    std::string_view text(inline_label(label), label->sizes[0]);
+    std::string_view list(inline_label(label) + text.size() + 1, label->sizes[2]);
     std::uint64_t hash = index_hash(pair_index, text, list);
     index_slot(pair_index, hash, text, list) =
         IndexSlot{hash | weak_flags(pageref_mode, list_mode), label};
@@ -340,17 +340,25 @@ void label_index_update() {
     labels.reserve(count);
     for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
         auto* label = static_cast<Label*>(node->data);
-        labels.push_back({label, index_hash(label_index, inline_label(label), {})});
+        std::string_view text(inline_label(label), label->sizes[0]);
+        labels.push_back({label, index_hash(label_index, text, {})});
     }
-    // The slots are reached at random: each is requested a few labels ahead.
-    constexpr std::size_t ahead = 16;
+    // The slots are reached at random: each is requested a few labels ahead; half as many
+    // labels ahead, once the slot is in, the record that a label of a second list will be
+    // compared with, the head of its chain so far.
+    constexpr std::size_t ahead = 64;
     std::size_t mask = label_index.size - 1;
     for (std::size_t i = labels.size(); i-- > 0;) {
         if (i >= ahead) {
             __builtin_prefetch(&label_index.slots[labels[i - ahead].hash & mask], 1);
         }
+        if (i >= ahead / 2) {
+            if (const IndexSlot* slot = probe_slot(label_index, labels[i - ahead / 2].hash)) {
+                prefetch_span(inline_label(slot->first), pair_text_span);
+            }
+        }
         auto [label, hash] = labels[i];
-        std::string_view text = inline_label(label);
+        std::string_view text(inline_label(label), label->sizes[0]);
         IndexSlot& slot = index_slot(label_index, hash, text, {});
         if (slot.first == nullptr) {
             ++label_index.used;
@@ -497,7 +505,7 @@ Reference& queued(ReferenceQueue& queue, std::size_t i) {
 void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (!reference.well_formed) {
         log_message(2, screen, "x");
-        log_message(1, logfile, "\n%s:%llu parse error: %.*s", frame.name.c_str(),
+        log_message(1, logfile, "\n%.*s:%llu parse error: %.*s", VIEW(frame.name),
                     reference.line_no, static_cast<int>(reference.size), reference.line);
         ++aux_parse_errors;
         return;
@@ -508,7 +516,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (slot == nullptr) {
         Label* label = new_label(f);
         store_label(label, f);
-        log_message(3, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s", frame.name.c_str(),
+        log_message(3, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s", VIEW(frame.name),
                     reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         ++aux_success;
         log_message(2, screen, "i");
@@ -521,8 +529,8 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (label_overrides(stored_pageref_mode, stored_list_mode, f[1], f[3])) {
         LabelTexts stored = label_texts(*slot->first);
         log_message(3, logfile,
-                    "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %.*s[%.*s](%.*s)%.*s@%.*s",
-                    frame.name.c_str(), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
+                    "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %.*s[%.*s](%.*s)%.*s@%.*s",
+                    VIEW(frame.name), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
                     VIEW(f[3]), VIEW(f[4]), VIEW(stored.label), VIEW(stored.pageref_mode),
                     VIEW(stored.list), VIEW(stored.list_mode), VIEW(stored.page));
         log_message(2, screen, "o");
@@ -530,7 +538,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
         slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
         ++aux_overrides;
     } else {
-        log_message(4, logfile, "\n%s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", frame.name.c_str(),
+        log_message(4, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", VIEW(frame.name),
                     reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         log_message(2, screen, ".");
     }
