@@ -246,16 +246,15 @@ IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_v
 constexpr std::size_t pair_text_span = 24;
 constexpr std::size_t record_span = 64;
 
-// The first slot of the probe for hash whose hash matches, or null: the record that a lookup
-// will most likely compare. The slots after the first come in the same line, as a rule.
-const IndexSlot* probe_slot(const LabelIndex& index, std::uint64_t hash) {
+// The record that a lookup for hash will most likely compare, or null: that of the first
+// slot of its probe when the hash there matches, otherwise that of the second. For the
+// prefetches only: a loop along the probe mispredicts its end about as often as a probe
+// takes more than one step, which costs more than the rare wrong guess.
+const Label* likely_record(const LabelIndex& index, std::uint64_t hash) {
     std::size_t mask = index.size - 1;
-    for (std::size_t i = hash & mask; index.slots[i].first != nullptr; i = (i + 1) & mask) {
-        if ((index.slots[i].hash & ~weak_bits) == hash) {
-            return &index.slots[i];
-        }
-    }
-    return nullptr;
+    const IndexSlot& home = index.slots[hash & mask];
+    const IndexSlot& next = index.slots[(hash + 1) & mask];
+    return (home.hash & ~weak_bits) == hash ? home.first : next.first;
 }
 
 // Makes room for count keys: a table of the smallest size that keeps them within three
@@ -353,8 +352,8 @@ void label_index_update() {
             __builtin_prefetch(&label_index.slots[labels[i - ahead].hash & mask], 1);
         }
         if (i >= ahead / 2) {
-            if (const IndexSlot* slot = probe_slot(label_index, labels[i - ahead / 2].hash)) {
-                prefetch_span(inline_label(slot->first), pair_text_span);
+            if (const Label* head = likely_record(label_index, labels[i - ahead / 2].hash)) {
+                prefetch_span(inline_label(head), pair_text_span);
             }
         }
         auto [label, hash] = labels[i];
@@ -496,8 +495,8 @@ Reference& queued(ReferenceQueue& queue, std::size_t i) {
 
 [[gnu::always_inline]] inline void prefetch_record(const Reference& reference) {
     if (reference.well_formed && pair_index.size != 0) {
-        if (const IndexSlot* slot = probe_slot(pair_index, reference.hash)) {
-            prefetch_span(inline_label(slot->first), pair_text_span);
+        if (const Label* record = likely_record(pair_index, reference.hash)) {
+            prefetch_span(inline_label(record), pair_text_span);
         }
     }
 }
@@ -714,8 +713,7 @@ void prefetch_labels(const std::string_view* labels, std::size_t count) {
     // batch, not once per label.
     const Label* firsts[std::size(hashes)];
     for (std::size_t i = 0; i < count; ++i) {
-        const IndexSlot* slot = probe_slot(label_index, hashes[i]);
-        firsts[i] = slot != nullptr ? slot->first : nullptr;
+        firsts[i] = likely_record(label_index, hashes[i]);
         if (firsts[i] != nullptr) {
             prefetch_span(firsts[i], record_span);
         }
