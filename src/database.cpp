@@ -142,8 +142,10 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
     FATAL_CHECK(static_cast<std::size_t>(out - start) == size, "out - start == size");
     text_commit(stream, size);
     log_message(2, screen, "o");
-    log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),
-                term.c_str(), description.c_str());
+    if (log_wanted(4, logfile)) {
+        log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),
+                    term.c_str(), description.c_str());
+    }
     ++db_success;
 }
 
@@ -181,8 +183,10 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
         Label* wildcard = find_label(wildcards, 0, "*");
         if (wildcard == nullptr) {
             log_message(2, screen, ".");
-            log_message(5, logfile, "\n%s:%llu %s@%s(%s) not needed", file_name, line_no,
-                        entry_key.c_str(), entry_term.c_str(), entry_description.c_str());
+            if (log_wanted(5, logfile)) {
+                log_message(5, logfile, "\n%s:%llu %s@%s(%s) not needed", file_name, line_no,
+                            entry_key.c_str(), entry_term.c_str(), entry_description.c_str());
+            }
             return;
         }
         for (; wildcard != nullptr; wildcard = find_label(wildcards, 1, "*")) {

@@ -537,8 +537,11 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
         slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
         ++aux_overrides;
     } else {
-        log_message(4, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored", VIEW(frame.name),
-                    reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
+        if (log_wanted(4, logfile)) {
+            log_message(4, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored",
+                        VIEW(frame.name), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
+                        VIEW(f[3]), VIEW(f[4]));
+        }
         log_message(2, screen, ".");
     }
 }

@@ -2,6 +2,8 @@
 #ifndef WORDLARK_MESSAGE_HPP
 #define WORDLARK_MESSAGE_HPP
 
+#include "globals.hpp"
+
 // Channel mask bits of log_message.
 inline constexpr int screen = 1;
 inline constexpr int logfile = 2;
@@ -12,6 +14,14 @@ inline constexpr int screen_and_log = screen | logfile;
 // Adds nothing to the text and never flushes.
 void log_message(int level, int channels, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+
+// Whether log_message(level, channels, ...) writes anything, for the messages of every
+// reference and entry that the default verbosity leaves out: asked first, they cost no
+// call with a dozen arguments each.
+inline bool log_wanted(int level, int channels) {
+    return ((channels & screen) != 0 && level <= verbosity) ||
+           ((channels & logfile) != 0 && level <= verbosity + 1);
+}
 
 // Reports a failed file operation on standard error as "\n<progname>: <message>: <system
 // text>\n", using errno as it was on entry. Flushes standard output first and every output
