@@ -141,7 +141,7 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
     out = put_text(out, "}}|WordlarkNull}{0}\n");
     FATAL_CHECK(static_cast<std::size_t>(out - start) == size, "out - start == size");
     text_commit(stream, size);
-    log_message(2, screen, "o");
+    log_marker('o');
     if (log_wanted(4, logfile)) {
         log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),
                     term.c_str(), description.c_str());
@@ -152,7 +152,7 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
 void resolve_entry(int pass, const char* file_name, const std::string& record) {
     std::size_t position = 0;
     if (parse_entry(record, entry_key, entry_term, entry_description, position) != 0) {
-        log_message(2, screen, "x");
+        log_marker('x');
         log_message(1, logfile, "\n%s:%llu parse error: %s", file_name, line_no, record.c_str());
         ++db_parse_errors;
         return;
@@ -172,7 +172,7 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
                             texts.page);
                 label->resolved = 1;
             } else {
-                log_message(2, screen, "i");
+                log_marker('i');
                 log_message(3, logfile, "\n%s:%llu %.*s already resolved", file_name, line_no,
                             VIEW(entry_key));
                 ++db_already_defined;
@@ -182,7 +182,7 @@ void resolve_entry(int pass, const char* file_name, const std::string& record) {
         ListCursor wildcards{};
         Label* wildcard = find_label(wildcards, 0, "*");
         if (wildcard == nullptr) {
-            log_message(2, screen, ".");
+            log_marker('.');
             if (log_wanted(5, logfile)) {
                 log_message(5, logfile, "\n%s:%llu %s@%s(%s) not needed", file_name, line_no,
                             entry_key.c_str(), entry_term.c_str(), entry_description.c_str());

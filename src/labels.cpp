@@ -503,7 +503,7 @@ Reference& queued(ReferenceQueue& queue, std::size_t i) {
 
 void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (!reference.well_formed) {
-        log_message(2, screen, "x");
+        log_marker('x');
         log_message(1, logfile, "\n%.*s:%llu parse error: %.*s", VIEW(frame.name),
                     reference.line_no, static_cast<int>(reference.size), reference.line);
         ++aux_parse_errors;
@@ -518,7 +518,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
         log_message(3, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s", VIEW(frame.name),
                     reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
         ++aux_success;
-        log_message(2, screen, "i");
+        log_marker('i');
         return;
     }
     // The rule only asks whether the stored modes are "n".
@@ -532,7 +532,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
                     VIEW(frame.name), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
                     VIEW(f[3]), VIEW(f[4]), VIEW(stored.label), VIEW(stored.pageref_mode),
                     VIEW(stored.list), VIEW(stored.list_mode), VIEW(stored.page));
-        log_message(2, screen, "o");
+        log_marker('o');
         replace_label_texts(slot->first, f);
         slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
         ++aux_overrides;
@@ -542,7 +542,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
                         VIEW(frame.name), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
                         VIEW(f[3]), VIEW(f[4]));
         }
-        log_message(2, screen, ".");
+        log_marker('.');
     }
 }
 

@@ -23,6 +23,14 @@ inline bool log_wanted(int level, int channels) {
            ((channels & logfile) != 0 && level <= verbosity + 1);
 }
 
+// A progress marker, one character other than LF: what log_message(2, screen, marker)
+// writes, without the call. A run writes one for every reference and entry.
+inline void log_marker(char marker) {
+    if (verbosity >= 2) {
+        text_write_char(stdout_writer, marker);
+    }
+}
+
 // Reports a failed file operation on standard error as "\n<progname>: <message>: <system
 // text>\n", using errno as it was on entry. Flushes standard output first and every output
 // stream afterwards.

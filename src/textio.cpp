@@ -13,7 +13,6 @@
 namespace {
 
 constexpr std::size_t default_block_size = 64 * 1024;
-constexpr std::size_t write_threshold = 256 * 1024;
 constexpr char ctrl_z = 26;
 
 // Refills the block. Returns false at the end of the file or after a read error.
@@ -185,14 +184,6 @@ int text_create(TextWriter& writer, const char* name) {
 
 void text_write(TextWriter& writer, std::string_view text) {
     text_write_parts(writer, &text, 1);
-}
-
-void text_write_char(TextWriter& writer, char c) {
-    *text_room(writer, 1) = c;
-    ++writer.size;
-    if (writer.size >= write_threshold) {
-        text_flush(writer);
-    }
 }
 
 char* text_room(TextWriter& writer, std::size_t size) {

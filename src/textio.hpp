@@ -85,9 +85,6 @@ int text_create(TextWriter& writer, const char* name);
 // Appends text, turning each LF into CR LF. Writes out when the buffer is large.
 void text_write(TextWriter& writer, std::string_view text);
 
-// Appends one character other than LF.
-void text_write_char(TextWriter& writer, char c);
-
 // Appends the parts one after the other, as text_write would, in one step.
 void text_write_parts(TextWriter& writer, const std::string_view* parts, std::size_t count);
 inline void text_write_parts(TextWriter& writer, std::initializer_list<std::string_view> parts) {
@@ -100,6 +97,23 @@ inline void text_write_parts(TextWriter& writer, std::initializer_list<std::stri
 char* text_room(TextWriter& writer, std::size_t size);
 void text_commit(TextWriter& writer, std::size_t size);
 
+// Writes out everything buffered. Write errors are not reported.
+void text_flush(TextWriter& writer);
+
+// The buffered size at which a writer writes out.
+inline constexpr std::size_t write_threshold = 256 * 1024;
+
+// Appends one character other than LF. Inline: a run writes a progress marker for every
+// reference and entry.
+inline void text_write_char(TextWriter& writer, char c) {
+    char* out =
+        writer.size < writer.capacity ? writer.buffer.get() + writer.size : text_room(writer, 1);
+    *out = c;
+    if (++writer.size >= write_threshold) {
+        text_flush(writer);
+    }
+}
+
 // Copies text to out and returns the end of the copy; a literal is copied with a move of
 // fixed size.
 inline char* put_text(char* out, std::string_view text) {
@@ -110,9 +124,6 @@ template <std::size_t N> char* put_text(char* out, const char (&text)[N]) {
     std::memcpy(out, text, N - 1);
     return out + N - 1;
 }
-
-// Writes out everything buffered. Write errors are not reported.
-void text_flush(TextWriter& writer);
 
 // Closes the file without writing out what is still buffered, ending it where the writing
 // ended. Allocates nothing.
