@@ -15,6 +15,7 @@ unsigned long long line_no = 0;
 namespace {
 
 constexpr std::string_view entry_start = "@entry{";
+static_assert(entry_start.size() >= 4 && entry_start.size() <= 16); // starts_with_text
 
 // Reused from record to record so that reading costs no allocation per entry.
 std::string entry_key;
@@ -291,7 +292,7 @@ void read_database(int pass, TextReader& file, const char* name) {
         }
         bool line_start = !continues;
         continues = piece.filled;
-        bool is_entry_start = line_start && line.starts_with(entry_start);
+        bool is_entry_start = line_start && starts_with_text(line, entry_start);
         if (!started && !is_entry_start) {
             continue;
         }

@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::string_view entry_keyword = "\\WLK@entry";
 constexpr std::string_view input_keyword = "\\@input";
+static_assert(entry_keyword.size() >= 4 && entry_keyword.size() <= 16 &&
+              input_keyword.size() >= 4); // starts_with_text
 constexpr std::size_t deep_include = 16;
 constexpr std::size_t deep_block_size = 4096;
 
@@ -448,12 +450,6 @@ void store_label(Label* label, const std::string_view fields[5]) {
     pair_index_add(label, fields[1], fields[3]);
 }
 
-// Whether a piece starts with keyword, in its first column.
-bool starts_with_keyword(std::string_view line, std::string_view keyword) {
-    return line.size() >= keyword.size() &&
-           std::memcmp(line.data(), keyword.data(), keyword.size()) == 0;
-}
-
 // A reference line of the file on top of the include chain, waiting to be handled.
 struct Reference {
     char line[piece_max]; // a piece is at most this long
@@ -769,9 +765,9 @@ int read_aux_file(const char* name) {
             continue;
         }
         std::string_view name;
-        if (starts_with_keyword(line, entry_keyword)) {
+        if (starts_with_text(line, entry_keyword)) {
             queue_reference(frame, queue, line);
-        } else if (starts_with_keyword(line, input_keyword) &&
+        } else if (starts_with_text(line, input_keyword) &&
                    scan_include_name(line.substr(input_keyword.size()), name) == 0) {
             flush_references(frame, queue);
             push_aux(chain, std::string(name)); // frame may move: not used after this

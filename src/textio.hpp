@@ -3,6 +3,7 @@
 #define WORDLARK_TEXTIO_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -34,6 +35,29 @@ inline void copy_text(char* out, const char* p, std::size_t n) {
         out[n / 2] = p[n / 2];
         out[n - 1] = p[n - 1];
     }
+}
+
+// Whether text starts with prefix, a constant of 4 to 16 characters that the readers look
+// for at the start of every line: two fixed-size loads that may overlap, where a call to
+// memcmp would cost more than the comparison. Inlined by force, so that the prefix's size
+// is a constant there.
+[[gnu::always_inline]] inline bool starts_with_text(std::string_view text,
+                                                    std::string_view prefix) {
+    std::size_t n = prefix.size();
+    if (text.size() < n) {
+        return false;
+    }
+    auto same = [&](std::size_t at, auto word) {
+        decltype(word) a;
+        decltype(word) b;
+        std::memcpy(&a, text.data() + at, sizeof a);
+        std::memcpy(&b, prefix.data() + at, sizeof b);
+        return a == b;
+    };
+    if (n >= 8) {
+        return same(0, std::uint64_t{}) && same(n - 8, std::uint64_t{});
+    }
+    return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
 }
 
 // One open input file. Every CR byte is dropped, the first Ctrl-Z ends the file, and a

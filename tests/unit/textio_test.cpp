@@ -298,3 +298,23 @@ TEST(CopyText, CopiesExactlyTheLengthGiven) {
         EXPECT_EQ(out.substr(3 + n), std::string(197 - n, '#'));
     }
 }
+
+// The prefix test compares with two loads that may overlap: a difference at any position
+// of a prefix of any size it takes must count, and a text shorter than the prefix never
+// starts with it.
+TEST(StartsWithText, EveryPositionOfEveryPrefixSize) {
+    const std::string letters = "\\WLK@entry{abcdefghijklmnop";
+    for (std::size_t n = 4; n <= 16; ++n) {
+        std::string prefix = letters.substr(0, n);
+        SCOPED_TRACE("prefix " + prefix);
+        EXPECT_TRUE(starts_with_text(prefix, prefix));
+        EXPECT_TRUE(starts_with_text(prefix + "{cpu}\n", prefix));
+        EXPECT_FALSE(starts_with_text(prefix.substr(0, n - 1), prefix));
+        EXPECT_FALSE(starts_with_text("", prefix));
+        for (std::size_t at = 0; at < n; ++at) {
+            std::string text = prefix + "tail";
+            text[at] = '#';
+            EXPECT_FALSE(starts_with_text(text, prefix)) << "differs at " << at;
+        }
+    }
+}
