@@ -59,29 +59,26 @@ std::size_t find_stop(const char* p, std::size_t n, bool commas) {
 
 // Reads one field, counting braces. A "}" that brings the depth to 0 ends the field and
 // is not stored; so does a "," when commas end the field. A brace right after a backslash
-// is an ordinary character. Returns false when the record ends first.
+// is an ordinary character. Returns false when the record ends first. Every character
+// before the one that ends the field belongs to it, braces included: the field is one run
+// of the record, copied once.
 bool read_field(std::string_view record, std::size_t& position, long long& depth, bool commas_end,
                 std::string& field) {
-    field.clear();
+    std::size_t start = position;
     for (;;) {
-        std::size_t run = find_stop(record.data() + position, record.size() - position, commas_end);
-        field.append(record.data() + position, run);
-        position += run;
+        position += find_stop(record.data() + position, record.size() - position, commas_end);
         if (position >= record.size()) {
+            field.assign(record.data() + start, record.size() - start);
             return false;
         }
         char c = record[position++];
         bool escaped = record[position - 2] == '\\';
         if (c == '{' && !escaped) {
             ++depth;
-        } else if (c == '}' && !escaped) {
-            if (--depth <= 0) {
-                return true;
-            }
-        } else if (c == ',') {
+        } else if ((c == '}' && !escaped && --depth <= 0) || c == ',') {
+            field.assign(record.data() + start, position - 1 - start);
             return true;
         }
-        field.push_back(c);
     }
 }
 
