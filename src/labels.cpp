@@ -794,19 +794,21 @@ int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
     for (std::size_t i = 0; i + 16 < n; i += 16) {
         closes |= close_bits(text.data() + i) << i;
     }
+    // Field i ends at the i-th "}" of the text: a field ends at the first one after its
+    // start, and the next one starts right after it, with a "{". A field that runs to the
+    // end leaves nothing for the next one.
     std::size_t p = 0;
     for (int i = 0; i < 5; ++i) {
         if (p >= n || text[p] != '{') {
             return 1;
         }
-        ++p;
-        std::uint64_t after = p >= 64 ? 0 : closes & (~std::uint64_t{0} << p);
-        std::size_t end = after != 0 ? static_cast<std::size_t>(__builtin_ctzll(after)) : n;
-        if (end == p) {
+        std::size_t start = p + 1;
+        std::size_t end = closes != 0 ? static_cast<std::size_t>(__builtin_ctzll(closes)) : n;
+        closes &= closes - 1;
+        if (end <= start) {
             return 1;
         }
-        fields[i] = text.substr(p, end - p);
-        // A field that ran to the end leaves nothing for the next one.
+        fields[i] = std::string_view(text.data() + start, end - start);
         p = end + 1;
     }
     return 0;
