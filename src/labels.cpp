@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -497,6 +498,22 @@ Reference& queued(ReferenceQueue& queue, std::size_t i) {
     }
 }
 
+// Writes the log line of a reference, "\n<file>:<line> label[pageref_mode](list)list_mode@page"
+// with tail after it, as log_message(level, logfile, ...) would: a run logs one for every
+// reference it stores, so the line is put together from its parts, not formatted.
+void log_reference(int level, const AuxFrame& frame, const Reference& reference,
+                   std::string_view tail) {
+    if (!log_wanted(level, logfile)) {
+        return;
+    }
+    char digits[24];
+    char* digits_end = std::to_chars(digits, digits + sizeof digits, reference.line_no).ptr;
+    std::string_view line_no(digits, static_cast<std::size_t>(digits_end - digits));
+    const std::string_view* f = reference.fields;
+    text_write_parts(log_stream, {"\n", frame.name, ":", line_no, " ", f[0], "[", f[1], "](", f[2],
+                                  ")", f[3], "@", f[4], tail});
+}
+
 void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (!reference.well_formed) {
         log_marker('x');
@@ -511,8 +528,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     if (slot == nullptr) {
         Label* label = new_label(f);
         store_label(label, f);
-        log_message(3, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s", VIEW(frame.name),
-                    reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]), VIEW(f[3]), VIEW(f[4]));
+        log_reference(3, frame, reference, "");
         ++aux_success;
         log_marker('i');
         return;
@@ -533,11 +549,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
         slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
         ++aux_overrides;
     } else {
-        if (log_wanted(4, logfile)) {
-            log_message(4, logfile, "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s ignored",
-                        VIEW(frame.name), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
-                        VIEW(f[3]), VIEW(f[4]));
-        }
+        log_reference(4, frame, reference, " ignored");
         log_marker('.');
     }
 }
