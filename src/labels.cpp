@@ -135,8 +135,9 @@ void* arena_alloc(std::size_t size) {
 
 // Eight bytes at a time, multiply and fold: labels are short, and this needs neither a
 // division nor a multiplication per character. The last one to seven bytes are read with
-// fixed-size loads that may overlap, which covers every byte and needs no loop.
-std::uint64_t label_hash(std::string_view text) {
+// fixed-size loads that may overlap, which covers every byte and needs no loop. Inline:
+// every reference line hashes its label and its list.
+inline std::uint64_t label_hash(std::string_view text) {
     constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
     std::uint64_t hash = text.size() * factor;
     const char* p = text.data();

@@ -45,17 +45,19 @@ constexpr std::size_t block_slack = 16;
 // block_slack - 1 bytes past n, which must lie in the same read block.
 std::size_t find_special(const char* p, std::size_t n) {
 #ifdef __SSE2__
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i nul = _mm_setzero_si128();
-    const __m128i eof = _mm_set1_epi8(ctrl_z);
+    // The four are the only bytes below 27 that text holds as a rule (a tab is another):
+    // one comparison finds every byte below 27, and only those are looked at one by one.
+    const __m128i below = _mm_set1_epi8(ctrl_z);
     for (std::size_t i = 0; i < n; i += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)),
-                                   _mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, eof)));
-        if (int mask = _mm_movemask_epi8(hit); mask != 0) {
-            return std::min(
-                n, i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask))));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
+        for (; mask != 0; mask &= mask - 1) {
+            std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+            char c = p[at];
+            if (at >= n || c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
+                return std::min(n, at);
+            }
         }
     }
     return n;

@@ -78,6 +78,15 @@ std::vector<ReaderCase> reader_cases() {
         {"CR dropped anywhere", "\ra\rb\r\n\r\rc\r", {{"ab\n", false}, {"c", false}}},
         {"CR LF line ends", "x\r\ny\r\n", {{"x\n", false}, {"y\n", false}}},
         {"only CR", "\r\r\r", {}},
+        {"other control bytes are text",
+         "\t\x01"
+         "a\x19\x1b\x1f\t\tb\x0b\x0c\n\x1b\x19\t\r\x7f\xff\n"s +
+             run(20, '\t') + "\r\n",
+         {{"\t\x01"
+           "a\x19\x1b\x1f\t\tb\x0b\x0c\n",
+           false},
+          {"\x1b\x19\t\x7f\xff\n", false},
+          {run(20, '\t') + "\n", false}}},
         {"only Ctrl-Z", "\x1a", {}},
         {"Ctrl-Z ends the file inside a line",
          "ab\ncd\x1a"
