@@ -34,10 +34,20 @@ constexpr std::size_t deep_block_size = 4096;
 // since every reference line looks its pair up. The label index finds the first record of
 // a label text (the others follow through next_same); only the database phase asks for
 // it, so it is built in one go, at its final size, when it is first needed.
+//
+// A slot takes 8 bytes, so that the indexes of a large document take half the memory and
+// half the cache: the record's address over 8 (records are aligned to 8 and lie below
+// 2^47, as user memory does), 18 more bits of the key's hash, which tell other keys apart
+// without a visit to their record, and in the pair index whether the stored pageref_mode
+// and list_mode are "n": the duplicate rule, applied to most references, then needs no
+// visit to the record either.
 struct IndexSlot {
-    std::uint64_t hash;
-    Label* first; // null in an empty slot
+    std::uint64_t record : 44; // 0 in an empty slot
+    std::uint64_t tag : 18;
+    std::uint64_t weak_pageref : 1;
+    std::uint64_t weak_list_mode : 1;
 };
+static_assert(sizeof(IndexSlot) == 8);
 
 struct LabelIndex {
     bool by_list;
@@ -200,22 +210,39 @@ const char* inline_label(const Label* label) {
     return reinterpret_cast<const char*>(label + 1);
 }
 
-// In the pair index the top two bits of a slot's hash tell whether the stored pageref_mode
-// and list_mode are "n": the duplicate rule, applied to most references, then needs no visit
-// to the record. Hashes leave these bits clear.
-constexpr std::uint64_t weak_pageref_bit = std::uint64_t{1} << 63;
-constexpr std::uint64_t weak_list_mode_bit = std::uint64_t{1} << 62;
-constexpr std::uint64_t weak_bits = weak_pageref_bit | weak_list_mode_bit;
-
-std::uint64_t weak_flags(std::string_view pageref_mode, std::string_view list_mode) {
-    return (pageref_mode == "n" ? weak_pageref_bit : 0) |
-           (list_mode == "n" ? weak_list_mode_bit : 0);
-}
-
 std::uint64_t index_hash(const LabelIndex& index, std::string_view label, std::string_view list) {
     std::uint64_t hash = label_hash(label);
-    hash = index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
-    return hash & ~weak_bits;
+    return index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
+}
+
+// The hash bits a slot keeps: the top ones, which pick no slot in a table of any size here.
+std::uint64_t hash_tag(std::uint64_t hash) {
+    return hash >> 46;
+}
+
+Label* slot_record(const IndexSlot& slot) {
+    return reinterpret_cast<Label*>(static_cast<std::uintptr_t>(slot.record) << 3);
+}
+
+// A slot leading to label, whose key has hash; without the flags of the duplicate rule.
+IndexSlot make_slot(const Label* label, std::uint64_t hash) {
+    auto address = reinterpret_cast<std::uintptr_t>(label);
+    FATAL_CHECK(address % 8 == 0 && address >> 47 == 0, "label address < 2^47");
+    return IndexSlot{address >> 3, hash_tag(hash), 0, 0};
+}
+
+void set_weak_flags(IndexSlot& slot, std::string_view pageref_mode, std::string_view list_mode) {
+    slot.weak_pageref = pageref_mode == "n";
+    slot.weak_list_mode = list_mode == "n";
+}
+
+// The label and list texts of a record, as first stored (inline_label).
+std::string_view record_label(const Label* label) {
+    return {inline_label(label), label->sizes[0]};
+}
+
+std::string_view record_list(const Label* label) {
+    return {inline_label(label) + label->sizes[0] + 1, label->sizes[2]};
 }
 
 // The slot of label (and list, in the pair index): its own slot if it is stored, otherwise
@@ -223,14 +250,15 @@ std::uint64_t index_hash(const LabelIndex& index, std::string_view label, std::s
 IndexSlot& index_slot(const LabelIndex& index, std::uint64_t hash, std::string_view label,
                       std::string_view list) {
     std::size_t mask = index.size - 1;
+    std::uint64_t tag = hash_tag(hash);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         IndexSlot& slot = index.slots[i];
-        if (slot.first == nullptr) {
+        if (slot.record == 0) {
             return slot;
         }
         // The texts as first stored follow the record: label, then list (inline_label).
-        const char* text = inline_label(slot.first);
-        if ((slot.hash & ~weak_bits) == hash && text_equals(text, label) &&
+        const char* text = inline_label(slot_record(slot));
+        if (slot.tag == tag && text_equals(text, label) &&
             (!index.by_list || text_equals(text + label.size() + 1, list))) {
             return slot;
         }
@@ -258,41 +286,67 @@ const Label* likely_record(const LabelIndex& index, std::uint64_t hash) {
     std::size_t mask = index.size - 1;
     const IndexSlot& home = index.slots[hash & mask];
     const IndexSlot& next = index.slots[(hash + 1) & mask];
-    return (home.hash & ~weak_bits) == hash ? home.first : next.first;
+    return slot_record(home.tag == hash_tag(hash) ? home : next);
 }
 
-// Makes room for count keys: a table of the smallest size that keeps them within three
-// quarters of it, holding the keys stored so far.
-void index_reserve(LabelIndex& index, std::size_t count) {
-    if (4 * count <= 3 * index.size) {
-        return;
-    }
-    IndexSlot* old = index.slots;
-    std::size_t old_size = index.size;
-    std::size_t size = index.size == 0 ? 1024 : index.size;
+// The size of table that keeps count keys within three quarters of it.
+std::size_t index_size(std::size_t count) {
+    std::size_t size = 1024;
     while (4 * count > 3 * size) {
         size *= 2;
     }
+    return size;
+}
+
+// Replaces the table of index with an empty one of size slots.
+void index_renew(LabelIndex& index, std::size_t size) {
+    zeroed_free(index.slots, index.size * sizeof(IndexSlot));
     index.slots = static_cast<IndexSlot*>(zeroed_alloc(size * sizeof(IndexSlot)));
     FATAL_CHECK(index.slots != nullptr, "memory != 0");
     index.size = size;
-    // The stored keys are distinct: each goes to the first empty slot of its probe. The new
-    // slots are reached at random: each is requested a few keys ahead.
-    std::size_t mask = size - 1;
-    constexpr std::size_t ahead = 16;
-    for (std::size_t i = 0; i < old_size; ++i) {
-        if (i + ahead < old_size) {
-            __builtin_prefetch(&index.slots[old[i + ahead].hash & mask], 1);
-        }
-        if (old[i].first != nullptr) {
-            std::size_t j = old[i].hash & mask;
-            while (index.slots[j].first != nullptr) {
-                j = (j + 1) & mask;
-            }
-            index.slots[j] = old[i];
-        }
+    index.used = 0;
+}
+
+// Makes room in the pair index for one more key. A larger table takes every stored record
+// again, in label_list order: the records lie one after the other, and their texts give
+// the hashes that the slots keep only a part of. The stored pairs are distinct: each goes
+// to the first empty slot of its probe, which is requested a few records ahead.
+void pair_index_grow() {
+    if (4 * (pair_index.used + 1) <= 3 * pair_index.size) {
+        return;
     }
-    zeroed_free(old, old_size * sizeof(IndexSlot));
+    index_renew(pair_index, index_size(pair_index.used + 1));
+    std::size_t mask = pair_index.size - 1;
+    struct Hashed {
+        const Label* label;
+        std::uint64_t hash;
+    };
+    constexpr std::size_t ahead = 16;
+    Hashed queue[ahead];
+    std::size_t queued = 0;
+    auto insert = [&](const Hashed& record) {
+        std::size_t i = record.hash & mask;
+        while (pair_index.slots[i].record != 0) {
+            i = (i + 1) & mask;
+        }
+        IndexSlot& slot = pair_index.slots[i] = make_slot(record.label, record.hash);
+        LabelTexts texts = label_texts(*record.label);
+        set_weak_flags(slot, texts.pageref_mode, texts.list_mode);
+        ++pair_index.used;
+    };
+    for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
+        const auto* label = static_cast<const Label*>(node->data);
+        std::uint64_t hash = index_hash(pair_index, record_label(label), record_list(label));
+        __builtin_prefetch(&pair_index.slots[hash & mask], 1);
+        Hashed& entry = queue[queued++ % ahead];
+        if (queued > ahead) {
+            insert(entry);
+        }
+        entry = {label, hash};
+    }
+    for (std::size_t i = queued > ahead ? queued - ahead : 0; i < queued; ++i) {
+        insert(queue[i % ahead]);
+    }
 }
 
 // The slot of a stored key, or null.
@@ -302,21 +356,23 @@ IndexSlot* index_find(const LabelIndex& index, std::string_view label, std::stri
         return nullptr;
     }
     IndexSlot& slot = index_slot(index, hash, label, list);
-    return slot.first != nullptr ? &slot : nullptr;
+    return slot.record != 0 ? &slot : nullptr;
 }
 
 Label* slot_label(const IndexSlot* slot) {
-    return slot != nullptr ? slot->first : nullptr;
+    return slot != nullptr ? slot_record(*slot) : nullptr;
 }
 
 // Adds a label whose pair is not stored yet to the pair index.
+// Adds a label whose pair is not stored yet to the pair index; the label is not in
+// label_list yet.
 void pair_index_add(Label* label, std::string_view pageref_mode, std::string_view list_mode) {
-    index_reserve(pair_index, pair_index.used + 1);
-    std::string_view text(inline_label(label), label->sizes[0]);
-    std::string_view list(inline_label(label) + text.size() + 1, label->sizes[2]);
+    pair_index_grow();
+    std::string_view text = record_label(label);
+    std::string_view list = record_list(label);
     std::uint64_t hash = index_hash(pair_index, text, list);
-    index_slot(pair_index, hash, text, list) =
-        IndexSlot{hash | weak_flags(pageref_mode, list_mode), label};
+    IndexSlot& slot = index_slot(pair_index, hash, text, list) = make_slot(label, hash);
+    set_weak_flags(slot, pageref_mode, list_mode);
     ++pair_index.used;
 }
 
@@ -333,8 +389,7 @@ void label_index_update() {
     if (label_index_count == count) {
         return;
     }
-    index_clear(label_index);
-    index_reserve(label_index, count);
+    index_renew(label_index, index_size(count));
     struct Hashed {
         Label* label;
         std::uint64_t hash;
@@ -343,8 +398,7 @@ void label_index_update() {
     labels.reserve(count);
     for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
         auto* label = static_cast<Label*>(node->data);
-        std::string_view text(inline_label(label), label->sizes[0]);
-        labels.push_back({label, index_hash(label_index, text, {})});
+        labels.push_back({label, index_hash(label_index, record_label(label), {})});
     }
     // The slots are reached at random: each is requested a few labels ahead; half as many
     // labels ahead, once the slot is in, the record that a label of a second list will be
@@ -361,14 +415,12 @@ void label_index_update() {
             }
         }
         auto [label, hash] = labels[i];
-        std::string_view text(inline_label(label), label->sizes[0]);
-        IndexSlot& slot = index_slot(label_index, hash, text, {});
-        if (slot.first == nullptr) {
+        IndexSlot& slot = index_slot(label_index, hash, record_label(label), {});
+        if (slot.record == 0) {
             ++label_index.used;
-            slot.hash = hash;
         }
-        label->next_same = slot.first;
-        slot.first = label;
+        label->next_same = slot_record(slot);
+        slot = make_slot(label, hash);
     }
     label_index_count = labels.size();
 }
@@ -446,10 +498,10 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
 }
 
 void store_label(Label* label, const std::string_view fields[5]) {
-    list_link(label_list, reinterpret_cast<ListNode*>(label) - 1, label);
-    ++stored_count;
     // New records are stored only for a (label, list) pair not stored yet.
     pair_index_add(label, fields[1], fields[3]);
+    list_link(label_list, reinterpret_cast<ListNode*>(label) - 1, label);
+    ++stored_count;
 }
 
 // A reference line of the file on top of the include chain, waiting to be handled.
@@ -535,19 +587,19 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
         return;
     }
     // The rule only asks whether the stored modes are "n".
-    std::string_view stored_pageref_mode = (slot->hash & weak_pageref_bit) != 0 ? "n" : "";
-    std::string_view stored_list_mode = (slot->hash & weak_list_mode_bit) != 0 ? "n" : "";
+    std::string_view stored_pageref_mode = slot->weak_pageref != 0 ? "n" : "";
+    std::string_view stored_list_mode = slot->weak_list_mode != 0 ? "n" : "";
     // The new fields view into the line and end without a NUL: print them by length.
     if (label_overrides(stored_pageref_mode, stored_list_mode, f[1], f[3])) {
-        LabelTexts stored = label_texts(*slot->first);
+        LabelTexts stored = label_texts(*slot_record(*slot));
         log_message(3, logfile,
                     "\n%.*s:%llu %.*s[%.*s](%.*s)%.*s@%.*s overrides %.*s[%.*s](%.*s)%.*s@%.*s",
                     VIEW(frame.name), reference.line_no, VIEW(f[0]), VIEW(f[1]), VIEW(f[2]),
                     VIEW(f[3]), VIEW(f[4]), VIEW(stored.label), VIEW(stored.pageref_mode),
                     VIEW(stored.list), VIEW(stored.list_mode), VIEW(stored.page));
         log_marker('o');
-        replace_label_texts(slot->first, f);
-        slot->hash = (slot->hash & ~weak_bits) | weak_flags(f[1], f[3]);
+        replace_label_texts(slot_record(*slot), f);
+        set_weak_flags(*slot, f[1], f[3]);
         ++aux_overrides;
     } else {
         log_reference(4, frame, reference, " ignored");

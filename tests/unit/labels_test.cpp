@@ -477,6 +477,40 @@ TEST_F(FindLabel, ReferencesAreStoredInReadingOrderAcrossIncludes) {
     }
 }
 
+// The pair index grows as labels are stored, several times over here, and takes every
+// stored record again each time: each must still be found in its list, and keep what the
+// duplicate rule needs to know of its modes, "n" or not, however often it was moved.
+TEST_F(FindLabel, LookupsAndTheDuplicateRuleSurviveEveryGrowth) {
+    constexpr int labels = 5000;
+    std::string first;
+    for (int i = 0; i < labels; ++i) {
+        // Weak ("n") pageref_mode for even i, weak list_mode for odd i.
+        std::string modes = i % 2 == 0 ? "{n}{main}{b}" : "{p}{main}{n}";
+        first += "\\WLK@entry{k" + std::to_string(i) + "}" + modes + "{1}\n";
+    }
+    read(dir.write("first.aux", first));
+    // Every label again with both modes strong: each stored one has a weak mode, so each
+    // is overridden, page 2; then once more, which nothing overrides any longer.
+    std::string again;
+    for (int i = 0; i < labels; ++i) {
+        again += "\\WLK@entry{k" + std::to_string(i) + "}{p}{main}{b}{2}\n";
+    }
+    read(dir.write("again.aux", again));
+    std::string last;
+    for (int i = 0; i < labels; ++i) {
+        last += "\\WLK@entry{k" + std::to_string(i) + "}{hyperbf}{main}{x}{3}\n";
+    }
+    read(dir.write("last.aux", last));
+    EXPECT_EQ(aux_success, labels);
+    EXPECT_EQ(aux_overrides, labels);
+    for (int i = 0; i < labels; i += 7) {
+        std::string key = "k" + std::to_string(i);
+        SCOPED_TRACE(key);
+        EXPECT_EQ(visit(key, "main"), Pages{"main@2"});
+        EXPECT_EQ(visit(key, "acr"), Pages{});
+    }
+}
+
 TEST_F(FindLabel, RestartZeroStartsOver) {
     read(dir.write("paper.aux", "\\WLK@entry{k}{n}{one}{n}{1}\n"
                                 "\\WLK@entry{k}{n}{two}{n}{2}\n"));
