@@ -43,15 +43,15 @@ constexpr std::size_t block_slack = 16;
 
 // Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n. Reads up to
 // block_slack - 1 bytes past n, which must lie in the same read block.
-std::size_t find_special(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline std::size_t find_special(const char* p, std::size_t n) {
 #ifdef __SSE2__
     // The four are the only bytes below 27 that text holds as a rule (a tab is another):
     // one comparison finds every byte below 27, and only those are looked at one by one.
     const __m128i below = _mm_set1_epi8(ctrl_z);
     for (std::size_t i = 0; i < n; i += 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
         for (; mask != 0; mask &= mask - 1) {
             std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
             char c = p[at];
