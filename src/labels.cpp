@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 #ifdef __SSE2__
@@ -108,8 +109,7 @@ void zeroed_free(void* block, std::size_t size) {
 }
 
 // Label records are never released one by one: they are carved out of large zeroed blocks
-// (so the bytes after the last record are defined too). The blocks come from the heap, not
-// straight from mmap, so that leak checkers see the override texts the records point to.
+// (so the bytes after the last record are defined too).
 std::vector<void*> arena_blocks;
 char* arena_next = nullptr;
 std::size_t arena_left = 0;
@@ -461,15 +461,18 @@ Label* new_label(const std::string_view fields[5]) {
     FATAL_CHECK(block != nullptr, "label != 0");
     auto* label = reinterpret_cast<Label*>(static_cast<ListNode*>(block) + 1);
     *label = Label{nullptr,
-                   nullptr,
                    0,
                    {text_size(fields[0]), text_size(fields[1]), text_size(fields[2]),
                     text_size(fields[3]), text_size(fields[4])},
-                   static_cast<std::uint8_t>(arena_size(size) - size)};
+                   static_cast<std::uint8_t>(arena_size(size) - size),
+                   0};
     pack_texts(reinterpret_cast<char*>(label + 1),
                {fields[0], fields[2], fields[1], fields[3], fields[4]});
     return label;
 }
+
+// The blocks of the labels whose override did not fit in their record.
+std::unordered_map<const Label*, char*> replaced_blocks;
 
 // Replaces pageref_mode, list_mode and page with those of fields. The label and list texts
 // stay: they are equal by construction, and lookups compare them after the record. Most
@@ -480,17 +483,19 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
     std::size_t size = fields[1].size() + fields[3].size() + fields[4].size() + 3;
     std::uint8_t* sizes = label->sizes;
     std::size_t old_size = std::size_t{sizes[1]} + sizes[3] + sizes[4] + 3;
-    if (label->replaced_texts == nullptr && size <= old_size + label->spare) {
+    if (label->replaced == 0 && size <= old_size + label->spare) {
         pack_texts(reinterpret_cast<char*>(label + 1) + sizes[0] + sizes[2] + 2,
                    {fields[1], fields[3], fields[4]});
-        label->spare = static_cast<std::uint8_t>(
-            std::min<std::size_t>(old_size + label->spare - size, UINT8_MAX));
+        label->spare =
+            static_cast<std::uint8_t>(std::min<std::size_t>(old_size + label->spare - size, 127));
     } else {
         auto* block = static_cast<char*>(std::malloc(size));
         FATAL_CHECK(block != nullptr, "label->page != 0");
         pack_texts(block, {fields[1], fields[3], fields[4]});
-        std::free(label->replaced_texts);
-        label->replaced_texts = block;
+        char*& kept = replaced_blocks[label];
+        std::free(kept);
+        kept = block;
+        label->replaced = 1;
     }
     sizes[1] = text_size(fields[1]);
     sizes[3] = text_size(fields[3]);
@@ -914,16 +919,19 @@ bool label_overrides(std::string_view stored_pageref_mode, std::string_view stor
     return stored_list_mode == "n" && new_list_mode != "n";
 }
 
+const char* replaced_label_texts(const Label& label) {
+    return replaced_blocks.find(&label)->second;
+}
+
 void labels_reset() {
     index_clear(label_index);
     index_clear(pair_index);
     stored_count = label_index_count = 0;
-    for (ListNode* node = label_list.first; node != nullptr;) {
-        auto* label = static_cast<Label*>(node->data);
-        std::free(label->replaced_texts);
-        node = node->next; // nodes live in the arena, with their labels
+    for (auto& [label, block] : replaced_blocks) {
+        std::free(block);
     }
-    label_list = List{};
+    replaced_blocks.clear();
+    label_list = List{}; // its nodes live in the arena, with their labels
     for (void* block : arena_blocks) {
         std::free(block);
     }

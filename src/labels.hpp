@@ -16,14 +16,14 @@ inline constexpr std::size_t label_field_max = 128;
 // record, each followed by a NUL, in the order label, list, pageref_mode, list_mode, page:
 // a lookup compares the first two where the record is, and a record with its texts takes
 // about one cache line. An override writes the last three over the old ones where they fit
-// (with `spare`), otherwise into a block of their own, `replaced_texts`.
-// label_texts gives the texts.
+// (with `spare`), otherwise into a block of their own (`replaced`), which few records need:
+// the record keeps no pointer to it. label_texts gives the texts.
 struct Label {
-    Label* next_same;      // next stored record with the same label text, in label_list order
-    char* replaced_texts;  // null, or the block holding the three texts after an override
-    std::int16_t resolved; // 1 once an output line has been written for it
-    std::uint8_t sizes[5]; // of label, pageref_mode, list, list_mode and page
-    std::uint8_t spare;    // unused bytes after the inline texts (at most 255 are counted)
+    Label* next_same;          // next stored record with the same label text, in label_list order
+    std::int16_t resolved;     // 1 once an output line has been written for it
+    std::uint8_t sizes[5];     // of label, pageref_mode, list, list_mode and page
+    std::uint8_t spare : 7;    // unused bytes after the inline texts (at most 127 are counted)
+    std::uint8_t replaced : 1; // the last three texts are in replaced_label_texts(label)
 };
 static_assert(label_field_max <= UINT8_MAX, "the size of a field fits in a byte");
 
@@ -35,12 +35,16 @@ struct LabelTexts {
     std::string_view page;
 };
 
+// The block holding pageref_mode, list_mode and page of a label whose override did not fit
+// in its record, in that order, each followed by a NUL.
+const char* replaced_label_texts(const Label& label);
+
 // The texts of a record; each is followed by a NUL.
 inline LabelTexts label_texts(const Label& label) {
     const auto* text = reinterpret_cast<const char*>(&label + 1);
     const std::uint8_t* size = label.sizes;
     const char* rest =
-        label.replaced_texts != nullptr ? label.replaced_texts : text + size[0] + size[2] + 2;
+        label.replaced != 0 ? replaced_label_texts(label) : text + size[0] + size[2] + 2;
     return {{text, size[0]},
             {rest, size[1]},
             {text + size[0] + 1, size[2]},
