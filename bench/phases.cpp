@@ -24,6 +24,23 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Each phase in a function of its own, kept out of line, so that an instruction count of the
+// run (bench/run.sh --instructions, under callgrind) can give each phase its share.
+[[gnu::noinline]] int aux_phase() {
+    if (read_aux_file(aux_name.c_str()) != 0) {
+        return 1;
+    }
+    log_message(2, screen, "\n(parse errors:%lld, overrides: %lld, success:%lld)\n\n",
+                aux_parse_errors, aux_overrides, aux_success);
+    return 0;
+}
+
+[[gnu::noinline]] void database_phase() {
+    read_databases();
+    log_message(2, screen, "\n(parse errors:%lld, terms already defined: %lld, success:%lld)\n",
+                db_parse_errors, db_already_defined, db_success);
+}
+
 void finish() {
     text_flush(stdout_writer);
     text_flush(output_stream);
@@ -49,17 +66,13 @@ int main(int argc, char** argv) {
     }
 
     double aux_start = now();
-    if (read_aux_file(aux_name.c_str()) != 0) {
+    if (aux_phase() != 0) {
         finish();
         return 1;
     }
-    log_message(2, screen, "\n(parse errors:%lld, overrides: %lld, success:%lld)\n\n",
-                aux_parse_errors, aux_overrides, aux_success);
 
     double database_start = now();
-    read_databases();
-    log_message(2, screen, "\n(parse errors:%lld, terms already defined: %lld, success:%lld)\n",
-                db_parse_errors, db_already_defined, db_success);
+    database_phase();
 
     double report_start = now();
     unresolved = count_unresolved(label_list);

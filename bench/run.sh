@@ -4,7 +4,7 @@
 # each phase, and the cost targets. See bench/README.md.
 #
 #   bench/run.sh [--workloads "small medium ..."] [--runs N] [--rounds N] [--pairs N]
-#                [--seed N] [--micro] [--keep]
+#                [--seed N] [--micro] [--instructions] [--keep]
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/.."
@@ -29,6 +29,7 @@ seed=1
 rounds=2
 pairs=5
 micro=0
+instructions=0
 keep=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -38,6 +39,7 @@ while [ $# -gt 0 ]; do
     --rounds) rounds="$2"; shift 2 ;;
     --pairs) pairs="$2"; shift 2 ;;
     --micro) micro=1; shift ;;
+    --instructions) instructions=1; shift ;;
     --keep) keep=1; shift ;;
     -h | --help)
         sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
@@ -60,6 +62,7 @@ if [ "$micro" = 1 ] && ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/nu
     grep -q 'install ok installed'; then
     missing+=(libbenchmark-dev)
 fi
+[ "$instructions" = 1 ] && ! command -v valgrind >/dev/null && missing+=(valgrind)
 if [ ${#missing[@]} -gt 0 ]; then
     if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null && [ "${BENCH_NO_INSTALL:-0}" != 1 ]; then
         note "installing ${missing[*]}"
@@ -122,7 +125,7 @@ peak_kib() {
 
 file_bytes() { cat "$@" | wc -c; }
 
-declare -A refs terms read_bytes t_tool t_tool_median t_wc t_floor rss_tool rss_wc t_aux t_db t_report stored written unresolved
+declare -A i_aux i_db refs terms read_bytes t_tool t_tool_median t_wc t_floor rss_tool rss_wc t_aux t_db t_report stored written unresolved
 
 # ---- measure ----
 load_before=$(cut -d ' ' -f 1-3 /proc/loadavg)
@@ -269,6 +272,20 @@ for name in "${names[@]}"; do
     unresolved[$name]=$(tr -d '\r' <stdout.txt | sed -n 's/^(unresolved labels: \([0-9]*\))/\1/p')
     unresolved[$name]=${unresolved[$name]:-0}
     cd "$root"
+    # Instructions do not drift with the machine as times do: each phase's count, from one
+    # run of wordlark_phases under callgrind (whose phases are functions of their own).
+    if [ "$instructions" = 1 ] && command -v valgrind >/dev/null; then
+        note "$name: counting instructions under callgrind"
+        cd "$work/$name"
+        valgrind --tool=callgrind --callgrind-out-file=callgrind.out "${phases_cmd[@]}" \
+            >/dev/null 2>callgrind.log || { cat callgrind.log >&2; exit 1; }
+        callgrind_annotate --inclusive=yes callgrind.out >callgrind.txt 2>/dev/null
+        phase_ir() { grep -m 1 "::$1()" callgrind.txt | awk '{ gsub(",", "", $1); print $1 }'; }
+        i_aux[$name]=$(phase_ir aux_phase)
+        i_db[$name]=$(phase_ir database_phase)
+        rm -f callgrind.out callgrind.txt callgrind.log
+        cd "$root"
+    fi
     [ "$keep" = 1 ] || rm -rf "$work/$name"
 done
 
@@ -378,6 +395,45 @@ mib() { [ "$1" = - ] && echo - || awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024
             'BEGIN { printf "%+.1f", (a - b) * 100 / b }')
         target "large-2x-terms / large, peak RSS change" "$change%" "< 10%" \
             "(m + 0 < 0 ? -(m + 0) : m + 0) < 10"
+    fi
+
+    if [ "$instructions" = 1 ] && [ ${#i_db[@]} -gt 0 ]; then
+        echo
+        echo "Instructions (valgrind --tool=callgrind, one run of wordlark_phases each): they do"
+        echo "not drift with the machine, but leave out what memory and the system cost, which"
+        echo "the times hold. Lines = lines written to the .wls."
+        echo
+        printf '%-16s %12s %12s %16s %18s\n' workload "aux M" "database M" "db per entry" \
+            "db per entry+line"
+        for name in "${measured[@]}"; do
+            [ -n "${i_db[$name]:-}" ] || continue
+            printf '%-16s %12s %12s %16s %18s\n' "$name" \
+                "$(awk -v i="${i_aux[$name]}" 'BEGIN { printf "%.1f", i / 1e6 }')" \
+                "$(awk -v i="${i_db[$name]}" 'BEGIN { printf "%.1f", i / 1e6 }')" \
+                "$(awk -v i="${i_db[$name]}" -v n="${terms[$name]}" 'BEGIN { printf "%.0f", i / n }')" \
+                "$(awk -v i="${i_db[$name]}" -v n="${terms[$name]}" -v w="${written[$name]}" \
+                    'BEGIN { printf "%.0f", i / (n + w) }')"
+        done
+        echo
+        printf '%-58s %10s %12s  %s\n' "target, in instructions" measured limit verdict
+        if [ -n "${i_db[huge]:-}" ] && [ -n "${i_db[large]:-}" ]; then
+            target "huge / large, aux and database phases" \
+                "$(ratio "$((${i_aux[huge]} + ${i_db[huge]}))" "$((${i_aux[large]} + ${i_db[large]}))")x" \
+                "<= 11x" "m + 0 <= 11"
+        fi
+        if [ -n "${i_db[large-10x-terms]:-}" ] && [ -n "${i_db[large]:-}" ]; then
+            target "large-10x-terms / large, database phase" \
+                "$(ratio "${i_db[large-10x-terms]}" "${i_db[large]}")x" "<= 10x" "m + 0 <= 10"
+        fi
+        if [ -n "${i_db[large-10x-refs]:-}" ] && [ -n "${i_db[large]:-}" ]; then
+            target "large-10x-refs / large, database phase per entry" \
+                "$(ratio "$((${i_db[large-10x-refs]} * ${terms[large]}))" \
+                    "$((${i_db[large]} * ${terms[large-10x-refs]}))")x" "<= 1x" "m + 0 <= 1"
+            target "  the same per entry read and line written" \
+                "$(ratio "$((${i_db[large-10x-refs]} * (${terms[large]} + ${written[large]})))" \
+                    "$((${i_db[large]} * (${terms[large-10x-refs]} + ${written[large-10x-refs]})))")x" \
+                "<= 1x" "m + 0 <= 1"
+        fi
     fi
 } | tee "$build/results.txt"
 

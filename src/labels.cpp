@@ -363,14 +363,13 @@ Label* slot_label(const IndexSlot* slot) {
     return slot != nullptr ? slot_record(*slot) : nullptr;
 }
 
-// Adds a label whose pair is not stored yet to the pair index.
-// Adds a label whose pair is not stored yet to the pair index; the label is not in
-// label_list yet.
-void pair_index_add(Label* label, std::string_view pageref_mode, std::string_view list_mode) {
+// Adds a label whose pair is not stored yet to the pair index, with the hash of its pair;
+// the label is not in label_list yet.
+void pair_index_add(Label* label, std::uint64_t hash, std::string_view pageref_mode,
+                    std::string_view list_mode) {
     pair_index_grow();
     std::string_view text = record_label(label);
     std::string_view list = record_list(label);
-    std::uint64_t hash = index_hash(pair_index, text, list);
     IndexSlot& slot = index_slot(pair_index, hash, text, list) = make_slot(label, hash);
     set_weak_flags(slot, pageref_mode, list_mode);
     ++pair_index.used;
@@ -502,9 +501,10 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
     sizes[4] = text_size(fields[4]);
 }
 
-void store_label(Label* label, const std::string_view fields[5]) {
+// hash is that of the label's (label, list) pair, as the lookup before took it.
+void store_label(Label* label, const std::string_view fields[5], std::uint64_t hash) {
     // New records are stored only for a (label, list) pair not stored yet.
-    pair_index_add(label, fields[1], fields[3]);
+    pair_index_add(label, hash, fields[1], fields[3]);
     list_link(label_list, reinterpret_cast<ListNode*>(label) - 1, label);
     ++stored_count;
 }
@@ -585,7 +585,7 @@ void handle_reference(const AuxFrame& frame, const Reference& reference) {
     IndexSlot* slot = index_find(pair_index, f[0], f[2], reference.hash);
     if (slot == nullptr) {
         Label* label = new_label(f);
-        store_label(label, f);
+        store_label(label, f, reference.hash);
         log_reference(3, frame, reference, "");
         ++aux_success;
         log_marker('i');
