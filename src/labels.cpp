@@ -59,7 +59,10 @@ struct LabelIndex {
 
 LabelIndex label_index{false, nullptr, 0, 0};
 LabelIndex pair_index{true, nullptr, 0, 0};
-std::size_t stored_count = 0;      // labels in label_list
+std::size_t stored_count = 0; // labels in label_list
+// The node of every label_segment-th label of label_list, from the first.
+constexpr std::size_t label_segment = 4096;
+std::vector<const ListNode*> label_segments;
 std::size_t label_index_count = 0; // labels of label_list in the label index
 
 // Label records and the index are reached at random, once per reference: in blocks backed
@@ -381,30 +384,20 @@ void index_clear(LabelIndex& index) {
     index.size = index.used = 0;
 }
 
-// Brings the label index up to date with label_list. The labels are taken last to first
-// and each goes to the front of its chain, so that every chain is in label_list order.
-void label_index_update() {
-    std::size_t count = stored_count;
-    if (label_index_count == count) {
-        return;
-    }
-    index_renew(label_index, index_size(count));
-    struct Hashed {
-        Label* label;
-        std::uint64_t hash;
-    };
-    std::vector<Hashed> labels;
-    labels.reserve(count);
-    for (const ListNode* node = label_list.first; node != nullptr; node = node->next) {
-        auto* label = static_cast<Label*>(node->data);
-        labels.push_back({label, index_hash(label_index, record_label(label), {})});
-    }
+struct HashedLabel {
+    Label* label;
+    std::uint64_t hash;
+};
+
+// Puts labels[0] to labels[count - 1] in the label index, last to first, each at the front
+// of its chain.
+void label_index_insert(const HashedLabel* labels, std::size_t count) {
     // The slots are reached at random: each is requested a few labels ahead; half as many
     // labels ahead, once the slot is in, the record that a label of a second list will be
     // compared with, the head of its chain so far.
     constexpr std::size_t ahead = 64;
     std::size_t mask = label_index.size - 1;
-    for (std::size_t i = labels.size(); i-- > 0;) {
+    for (std::size_t i = count; i-- > 0;) {
         if (i >= ahead) {
             __builtin_prefetch(&label_index.slots[labels[i - ahead].hash & mask], 1);
         }
@@ -421,7 +414,30 @@ void label_index_update() {
         label->next_same = slot_record(slot);
         slot = make_slot(label, hash);
     }
-    label_index_count = labels.size();
+}
+
+// Brings the label index up to date with label_list. The labels are taken last to first
+// and each goes to the front of its chain, so that every chain is in label_list order. The
+// list links forward only: it is taken in segments, the last first, each from its first
+// label (label_segments) into a buffer of its own size, so that the building needs no
+// memory that grows with the labels beside the index.
+void label_index_update() {
+    std::size_t count = stored_count;
+    if (label_index_count == count) {
+        return;
+    }
+    index_renew(label_index, index_size(count));
+    static HashedLabel labels[label_segment]; // 64 KiB: not for the stack
+    for (std::size_t k = label_segments.size(); k-- > 0;) {
+        std::size_t n = 0;
+        for (const ListNode* node = label_segments[k]; node != nullptr && n < label_segment;
+             node = node->next) {
+            auto* label = static_cast<Label*>(node->data);
+            labels[n++] = {label, index_hash(label_index, record_label(label), {})};
+        }
+        label_index_insert(labels, n);
+    }
+    label_index_count = count;
 }
 
 // One aux file being read. The files of the include chain, the top-level file first, are
@@ -505,7 +521,11 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
 void store_label(Label* label, const std::string_view fields[5], std::uint64_t hash) {
     // New records are stored only for a (label, list) pair not stored yet.
     pair_index_add(label, hash, fields[1], fields[3]);
-    list_link(label_list, reinterpret_cast<ListNode*>(label) - 1, label);
+    auto* node = reinterpret_cast<ListNode*>(label) - 1;
+    list_link(label_list, node, label);
+    if (stored_count % label_segment == 0) {
+        label_segments.push_back(node);
+    }
     ++stored_count;
 }
 
@@ -927,6 +947,7 @@ void labels_reset() {
     index_clear(label_index);
     index_clear(pair_index);
     stored_count = label_index_count = 0;
+    label_segments.clear();
     for (auto& [label, block] : replaced_blocks) {
         std::free(block);
     }

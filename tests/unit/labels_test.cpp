@@ -511,6 +511,33 @@ TEST_F(FindLabel, LookupsAndTheDuplicateRuleSurviveEveryGrowth) {
     }
 }
 
+// The label index is built in segments of the stored labels, the last segment first: the
+// records of a label stored across many segments, and at their edges, still come in
+// reading order, and so do those of a second reading that adds more.
+TEST_F(FindLabel, ChainsKeepReadingOrderAcrossThousandsOfLabels) {
+    constexpr int labels = 20000;
+    const std::vector<int> positions = {0, 1, 4095, 4096, 4097, 8191, 8192, 12000, 19999};
+    std::string text;
+    Pages expected;
+    for (int i = 0, next = 0; i < labels; ++i) {
+        if (next < static_cast<int>(positions.size()) && positions[next] == i) {
+            std::string list = "l" + std::to_string(next++);
+            text += "\\WLK@entry{k}{n}{" + list + "}{n}{" + std::to_string(i) + "}\n";
+            expected.push_back(list + "@" + std::to_string(i));
+        } else {
+            text += "\\WLK@entry{f" + std::to_string(i) + "}{n}{main}{n}{1}\n";
+        }
+    }
+    read(dir.write("first.aux", text));
+    EXPECT_EQ(visit("k"), expected);
+    EXPECT_EQ(visit("k", "l3"), Pages{"l3@4096"});
+    EXPECT_EQ(visit("f4098"), Pages{"main@1"});
+    EXPECT_EQ(visit("f19998"), Pages{"main@1"});
+    read(dir.write("second.aux", "\\WLK@entry{k}{n}{late}{n}{7}\n"));
+    expected.push_back("late@7");
+    EXPECT_EQ(visit("k"), expected);
+}
+
 TEST_F(FindLabel, RestartZeroStartsOver) {
     read(dir.write("paper.aux", "\\WLK@entry{k}{n}{one}{n}{1}\n"
                                 "\\WLK@entry{k}{n}{two}{n}{2}\n"));
