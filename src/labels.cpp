@@ -59,11 +59,11 @@ struct LabelIndex {
 
 LabelIndex label_index{false, nullptr, 0, 0};
 LabelIndex pair_index{true, nullptr, 0, 0};
-std::size_t stored_count = 0; // labels in label_list
+std::size_t stored_count = 0;      // labels in label_list
+std::size_t label_index_count = 0; // labels of label_list in the label index
 // The node of every label_segment-th label of label_list, from the first.
 constexpr std::size_t label_segment = 4096;
 std::vector<const ListNode*> label_segments;
-std::size_t label_index_count = 0; // labels of label_list in the label index
 
 // Label records and the index are reached at random, once per reference: in blocks backed
 // by huge pages where the system offers them, a lookup costs far fewer TLB misses. Fresh
