@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The LaTeX benchmark: the time an author waits for each pdflatex run of a document that uses
+# wordlark.sty, against the same text with its terms written out (the plain run), and against
+# the glossaries package on the same text with the same references. See bench/README.md.
+#
+#   bench/tex/run.sh [--sizes "2500 5000 10000 40000 160000"] [--terms N] [--runs N]
+#                    [--seed N] [--no-peer] [--keep]
+set -euo pipefail
+export LC_ALL=C
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=$root/build/bench
+work=$build/tex
+
+sizes="2500 5000 10000 40000 160000"
+terms=2000
+runs=3
+seed=1
+peer=1
+keep=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --sizes) sizes="${2//,/ }"; shift 2 ;;
+    --terms) terms="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --seed) seed="$2"; shift 2 ;;
+    --no-peer) peer=0; shift ;;
+    --keep) keep=1; shift ;;
+    -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "run.sh: unknown argument: $1" >&2; exit 1 ;;
+    esac
+done
+
+note() { printf '%s\n' "$*" >&2; }
+
+# ---- tools: from Debian's archive when missing and we may ----
+# texlive-latex-extra brings the glossaries package and makeglossaries, for the comparison
+# only.
+missing=()
+command -v cmake >/dev/null || missing+=(cmake)
+command -v g++ >/dev/null || missing+=(g++)
+command -v make >/dev/null || missing+=(make)
+command -v pdflatex >/dev/null || missing+=(texlive-latex-base)
+command -v makeindex >/dev/null || missing+=(texlive-binaries)
+command -v pdfinfo >/dev/null || missing+=(poppler-utils)
+if [ "$peer" = 1 ] && ! kpsewhich glossaries.sty >/dev/null 2>&1; then
+    missing+=(texlive-latex-extra)
+fi
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null && [ "${BENCH_NO_INSTALL:-0}" != 1 ]; then
+        note "installing ${missing[*]}"
+        apt-get update >/dev/null
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+            "${missing[@]}" >/dev/null
+    else
+        note "missing ${missing[*]}: install them (or run with --no-peer without the glossaries package)"
+        exit 1
+    fi
+fi
+if [ "$peer" = 1 ] && ! command -v makeglossaries >/dev/null; then
+    note "makeglossaries not found: running without the glossaries package"
+    peer=0
+fi
+
+# ---- build ----
+note "building wordlark and the document generator in build/bench"
+mkdir -p "$build"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWORDLARK_BENCH=ON -DWORDLARK_TESTS=OFF \
+    >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
+cmake --build "$build" -j "$(nproc)" --target wordlark gen_document >"$build/build.log" 2>&1 ||
+    { cat "$build/build.log" >&2; exit 1; }
+wordlark=$build/wordlark
+gen_document=$build/bench/gen_document
+export TEXINPUTS=$root/tex: INDEXSTYLE=$root/tex:
+
+# ---- measuring ----
+# seconds COMMAND...: runs it in the current directory and prints its wall time in seconds;
+# a failure stops the benchmark with the command's output.
+seconds() {
+    local start end
+    start=$(date +%s%N)
+    if ! "$@" >cmd.log 2>&1; then
+        note "failed in $PWD: $*"
+        tail -n 30 cmd.log >&2
+        exit 1
+    fi
+    end=$(date +%s%N)
+    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }'
+}
+
+latex() { pdflatex -interaction=batchmode "$1"; }
+
+# record NAME SECONDS: one sample of a measurement of the current folder.
+record() { echo "$2" >>"samples-$1"; }
+
+# The tools of one document form in turn. Run 1 starts from a folder with the sources only;
+# run 2 is a run after the tool's own step, with its list file in place.
+measure_plain() {
+    local doc=$1
+    latex "$doc" >/dev/null 2>&1 || true # its own aux file in place, as for every later run
+    record "$doc" "$(seconds latex "$doc")"
+}
+measure_wordlark() {
+    local doc=$1
+    rm -f "$doc".aux "$doc".wld "$doc".wls "$doc".wlg "$doc".wli "$doc".out
+    record "$doc-1" "$(seconds latex "$doc")"
+    record "$doc-program" "$(seconds "$wordlark" "$doc" terms)"
+    record "$doc-makeindex" \
+        "$(seconds makeindex -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls)"
+    record "$doc-2" "$(seconds latex "$doc")"
+}
+measure_glossaries() {
+    local doc=$1
+    rm -f "$doc".aux "$doc".glo "$doc".gls "$doc".glg "$doc".ist "$doc".out
+    record "$doc-1" "$(seconds latex "$doc")"
+    record "$doc-program" "$(seconds makeglossaries "$doc")"
+    record "$doc-2" "$(seconds latex "$doc")"
+}
+
+fastest() { sort -g "$1" | head -n 1; }
+
+rm -rf "$work"
+mkdir -p "$work"
+for size in $sizes; do
+    mkdir -p "$work/$size"
+    "$gen_document" --out "$work/$size" --refs "$size" --terms "$terms" --seed "$seed"
+done
+
+# Every round takes every size and form; the tools take turns in the opposite order in every
+# other round, so that a slow spell of the machine falls on all of them alike.
+for ((round = 1; round <= runs; round++)); do
+    for size in $sizes; do
+        cd "$work/$size"
+        for links in "" "-links"; do
+            order=(plain wordlark)
+            [ "$peer" = 1 ] && order+=(glossaries)
+            if [ $((round % 2)) = 0 ]; then
+                order=($(printf '%s\n' "${order[@]}" | tac))
+            fi
+            for tool in "${order[@]}"; do
+                note "round $round/$runs: $size references, $tool$links"
+                "measure_$tool" "$tool$links"
+            done
+        done
+    done
+done
+
+# ---- the table ----
+results=$build/tex-results.txt
+{
+    printf 'Fastest of %d runs, in seconds; %d terms; wordlark and makeindex in milliseconds.\n' \
+        "$runs" "$terms"
+    printf '%-8s %-5s %5s | %6s | %6s %6s %5s %5s | %6s %6s %5s %5s | %5s %5s\n' \
+        refs links pages plain "wlk 1" "wlk 2" "1/pl" "2/pl" "gls 1" "gls 2" "g/w 1" "g/w 2" \
+        wlk mkidx
+    for size in $sizes; do
+        for links in "" "-links"; do
+            cd "$work/$size"
+            plain=$(fastest "samples-plain$links")
+            w1=$(fastest "samples-wordlark$links-1")
+            w2=$(fastest "samples-wordlark$links-2")
+            wp=$(fastest "samples-wordlark$links-program")
+            wm=$(fastest "samples-wordlark$links-makeindex")
+            pages=$(pdfinfo "wordlark$links.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+            if [ "$peer" = 1 ]; then
+                g1=$(fastest "samples-glossaries$links-1")
+                g2=$(fastest "samples-glossaries$links-2")
+            else
+                g1=nan g2=nan
+            fi
+            awk -v size="$size" -v links="${links:+yes}" -v pages="$pages" -v plain="$plain" \
+                -v w1="$w1" -v w2="$w2" -v g1="$g1" -v g2="$g2" -v wp="$wp" -v wm="$wm" 'BEGIN {
+                printf "%-8s %-5s %5s | %6.2f | %6.2f %6.2f %5.2f %5.2f | %6.2f %6.2f %5.1f %5.1f | %5.0f %5.0f\n",
+                    size, links == "" ? "no" : links, pages, plain, w1, w2, w1 / plain, w2 / plain,
+                    g1, g2, g1 / w1, g2 / w2, wp * 1000, wm * 1000 }'
+            echo "$size ${links:-plain} $plain $w1 $w2 $g1 $g2" >>"$work/summary"
+        done
+    done
+
+    echo
+    printf '%-62s %9s %9s  %s\n' target measured limit verdict
+    awk -v sizes="$sizes" -v peer="$peer" '
+        { plain[$1, $2] = $3; w1[$1, $2] = $4; w2[$1, $2] = $5; g1[$1, $2] = $6; g2[$1, $2] = $7
+          have[$1] = 1 }
+        function row(what, value, limit, op) {
+            ok = op == "<=" ? value <= limit : value >= limit
+            printf "%-62s %8.2fx %3s %4.1fx  %s\n", what, value, op, limit, ok ? "met" : "NOT MET"
+        }
+        function worse(a, b) { return a > b ? a : b }
+        function lesser(a, b) { return a < b ? a : b }
+        END {
+            n = split(sizes, s, " ")
+            for (i = 1; i <= n; i++) {
+                k = s[i]
+                if (k != 5000 && k != 40000) continue
+                row(k " refs, every wordlark run / plain (at most 2x)",
+                    worse(w1[k, "plain"], w2[k, "plain"]) / plain[k, "plain"], 1.5, "<=")
+                row(k " refs with hyperref, every wordlark run / plain with links",
+                    worse(w1[k, "-links"], w2[k, "-links"]) / plain[k, "-links"], 1.5, "<=")
+            }
+            if ((40000 in have) && (160000 in have)) {
+                for (f = 1; f <= 2; f++) {
+                    form = f == 1 ? "plain" : "-links"
+                    over40 = w2[40000, form] - plain[40000, form]
+                    over160 = w2[160000, form] - plain[160000, form]
+                    if (over40 > 0)
+                        row("overhead growth 40,000 -> 160,000 refs, run 2" (f == 2 ? ", hyperref" : ""),
+                            over160 / over40, 4.4, "<=")
+                    over40 = w1[40000, form] - plain[40000, form]
+                    over160 = w1[160000, form] - plain[160000, form]
+                    if (over40 > 0)
+                        row("overhead growth 40,000 -> 160,000 refs, run 1" (f == 2 ? ", hyperref" : ""),
+                            over160 / over40, 4.4, "<=")
+                }
+            }
+            if (peer == 1)
+                for (i = 1; i <= n; i++) {
+                    k = s[i]
+                    row(k " refs, glossaries / wordlark, the lesser of runs 1 and 2",
+                        lesser(g1[k, "plain"] / w1[k, "plain"], g2[k, "plain"] / w2[k, "plain"]), 5, ">=")
+                    row(k " refs with hyperref, the same",
+                        lesser(g1[k, "-links"] / w1[k, "-links"], g2[k, "-links"] / w2[k, "-links"]), 3, ">=")
+                }
+        }' "$work/summary"
+} | tee "$results"
+note "saved as $results"
+[ "$keep" = 1 ] || rm -rf "$work"
