@@ -23,39 +23,6 @@ std::size_t label_index_count = 0; // labels of label_list in the label index
 constexpr std::size_t label_segment = 4096;
 std::vector<const ListNode*> label_segments;
 
-// Eight bytes at a time, multiply and fold: labels are short, and this needs neither a
-// division nor a multiplication per character. The last one to seven bytes are read with
-// fixed-size loads that may overlap, which covers every byte and needs no loop. Inline:
-// every reference line hashes its label and its list.
-inline std::uint64_t label_hash(std::string_view text) {
-    constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = text.size() * factor;
-    const char* p = text.data();
-    std::size_t n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        hash = (hash ^ word) * factor;
-        hash ^= hash >> 29;
-    }
-    if (n > 0) {
-        std::uint64_t word;
-        if (n >= 4) {
-            std::uint32_t head;
-            std::uint32_t tail;
-            std::memcpy(&head, p, 4);
-            std::memcpy(&tail, p + n - 4, 4);
-            word = head | std::uint64_t{tail} << 32;
-        } else {
-            auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
-            word = byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
-        }
-        hash = (hash ^ word) * factor;
-        hash ^= hash >> 29;
-    }
-    return hash ^ (hash >> 32);
-}
-
 // A slot leading to label, whose key has hash; without the flags of the duplicate rule.
 IndexSlot make_slot(const Label* label, std::uint64_t hash) {
     auto address = reinterpret_cast<std::uintptr_t>(label);
@@ -198,11 +165,6 @@ bool text_equals(const char* text, std::string_view view) {
         equal = n <= label_field_max && std::memcmp(text, p, n) == 0;
     }
     return equal && text[n] == '\0';
-}
-
-std::uint64_t index_hash(const LabelIndex& index, std::string_view label, std::string_view list) {
-    std::uint64_t hash = label_hash(label);
-    return index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
 }
 
 void set_weak_flags(IndexSlot& slot, std::string_view pageref_mode, std::string_view list_mode) {

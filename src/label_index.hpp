@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 // An open-addressing table of stored labels, sized to a power of two and kept at most
@@ -60,8 +61,45 @@ inline Label* slot_record(const IndexSlot& slot) {
 // Only texts stored inline in the arena are compared this way.
 bool text_equals(const char* text, std::string_view view);
 
+// Eight bytes at a time, multiply and fold: labels are short, and this needs neither a
+// division nor a multiplication per character. The last one to seven bytes are read with
+// fixed-size loads that may overlap, which covers every byte and needs no loop. Inline:
+// every reference line hashes its label and its list.
+inline std::uint64_t label_hash(std::string_view text) {
+    constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = text.size() * factor;
+    const char* p = text.data();
+    std::size_t n = text.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * factor;
+        hash ^= hash >> 29;
+    }
+    if (n > 0) {
+        std::uint64_t word;
+        if (n >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            word = head | std::uint64_t{tail} << 32;
+        } else {
+            auto byte = [](char c) { return std::uint64_t{static_cast<unsigned char>(c)}; };
+            word = byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16;
+        }
+        hash = (hash ^ word) * factor;
+        hash ^= hash >> 29;
+    }
+    return hash ^ (hash >> 32);
+}
+
 // The hash of a key of index: the label text, and in the pair index the list text too.
-std::uint64_t index_hash(const LabelIndex& index, std::string_view label, std::string_view list);
+inline std::uint64_t index_hash(const LabelIndex& index, std::string_view label,
+                                std::string_view list) {
+    std::uint64_t hash = label_hash(label);
+    return index.by_list ? (hash ^ (label_hash(list) * 0xC2B2AE3D27D4EB4Full)) : hash;
+}
 
 // The hash bits a slot keeps: the top ones, which pick no slot in a table of any size here.
 inline std::uint64_t hash_tag(std::uint64_t hash) {
