@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <sys/mman.h>
-#include <vector>
 
 namespace {
 
@@ -30,8 +29,15 @@ char* huge_page_start(char* p, std::size_t size) {
 }
 
 // Label records are never released one by one: they are carved out of large zeroed blocks
-// (so the bytes after the last record are defined too).
-std::vector<void*> arena_blocks;
+// (so the bytes after the last record are defined too). Each block begins with the address
+// of the block before it. Chained so, rather than listed in a container, the blocks stay
+// reachable from arena_last until the process ends: a container is destroyed at exit, and
+// the blocks would then be reached only through pointers into their middle, which leak
+// checkers report as lost.
+struct ArenaBlock {
+    ArenaBlock* previous;
+};
+ArenaBlock* arena_last = nullptr;
 char* arena_next = nullptr;
 std::size_t arena_left = 0;
 
@@ -81,12 +87,15 @@ void* arena_alloc(std::size_t size) {
         std::size_t block_size = std::max(size + arena_slack, huge_page);
         block_size = (block_size + huge_page - 1) / huge_page * huge_page;
         // One huge page more, to use an aligned range of the block (see zeroed_alloc).
-        auto* memory = static_cast<char*>(std::calloc(1, block_size + huge_page));
+        auto* memory =
+            static_cast<char*>(std::calloc(1, sizeof(ArenaBlock) + block_size + huge_page));
         if (memory == nullptr) {
             return nullptr;
         }
-        arena_blocks.push_back(memory);
-        arena_next = huge_page_start(memory, block_size);
+        auto* block = reinterpret_cast<ArenaBlock*>(memory);
+        block->previous = arena_last;
+        arena_last = block;
+        arena_next = huge_page_start(memory + sizeof(ArenaBlock), block_size);
         arena_left = block_size;
     }
     void* result = arena_next;
@@ -96,10 +105,11 @@ void* arena_alloc(std::size_t size) {
 }
 
 void arena_reset() {
-    for (void* block : arena_blocks) {
-        std::free(block);
+    while (arena_last != nullptr) {
+        ArenaBlock* previous = arena_last->previous;
+        std::free(arena_last);
+        arena_last = previous;
     }
-    arena_blocks.clear();
     arena_next = nullptr;
     arena_left = 0;
 }

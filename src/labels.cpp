@@ -9,7 +9,6 @@
 #include "message.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <unordered_map>
@@ -29,8 +28,13 @@ std::uint8_t text_size(std::string_view field) {
     return static_cast<std::uint8_t>(field.size()); // fields hold at most label_field_max
 }
 
-// The blocks of the labels whose override did not fit in their record.
+// The blocks of the labels whose override did not fit in their record. A block comes from
+// the arena, like the records, and lives as long as they do: nothing that the table points to
+// needs freeing when the table itself goes, at exit.
 std::unordered_map<const Label*, char*> replaced_blocks;
+
+// A block holds the longest texts, so that a label needs one whatever overrides follow.
+constexpr std::size_t replaced_block_size = 3 * (label_field_max + 1);
 
 // Whether a record of the chain of label text `label` belongs to list: the chain holds only
 // records of that text, so the list text follows at the same distance in each.
@@ -94,13 +98,13 @@ void replace_label_texts(Label* label, const std::string_view fields[5]) {
         label->spare =
             static_cast<std::uint8_t>(std::min<std::size_t>(old_size + label->spare - size, 127));
     } else {
-        auto* block = static_cast<char*>(std::malloc(size));
-        FATAL_CHECK(block != nullptr, "label->page != 0");
+        char*& block = replaced_blocks[label];
+        if (block == nullptr) {
+            block = static_cast<char*>(arena_alloc(replaced_block_size));
+            FATAL_CHECK(block != nullptr, "label->page != 0");
+            label->replaced = 1;
+        }
         pack_texts(block, {fields[1], fields[3], fields[4]});
-        char*& kept = replaced_blocks[label];
-        std::free(kept);
-        kept = block;
-        label->replaced = 1;
     }
     sizes[1] = text_size(fields[1]);
     sizes[3] = text_size(fields[3]);
@@ -169,9 +173,6 @@ const char* replaced_label_texts(const Label& label) {
 
 void labels_reset() {
     indexes_reset();
-    for (auto& [label, block] : replaced_blocks) {
-        std::free(block);
-    }
     replaced_blocks.clear();
     label_list = List{}; // its nodes live in the arena, with their labels
     arena_reset();
