@@ -3,6 +3,7 @@
 // into a scratch directory at start-up and removed at exit.
 //
 //   wordlark_micro [--benchmark_filter=REGEX] [other Google Benchmark options]
+#include "aux_reader.hpp"
 #include "database.hpp"
 #include "globals.hpp"
 #include "labels.hpp"

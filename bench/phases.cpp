@@ -5,6 +5,7 @@
 //
 // aux is read_aux_file, database is read_databases (both passes), report is the unresolved
 // report with the writing out of every stream; total runs from the banner to the end.
+#include "aux_reader.hpp"
 #include "database.hpp"
 #include "globals.hpp"
 #include "labels.hpp"

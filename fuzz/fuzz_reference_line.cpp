@@ -6,6 +6,7 @@
 //   include    "{%128[^}]}\n", counted when the name was taken.
 // Both must agree on success and on every field, byte for byte. The text stops at its first
 // NUL byte, as a line piece's visible text does.
+#include "aux_reader.hpp"
 #include "labels.hpp"
 
 #include <cstddef>

@@ -34,6 +34,7 @@
 //     number of .wls lines;
 //   - both runs write the same .wls, the same number of lines in pass 0, and end with the
 //     same counters.
+#include "aux_reader.hpp"
 #include "database.hpp"
 #include "globals.hpp"
 #include "labels.hpp"

@@ -1,6 +1,7 @@
 #include "database.hpp"
 
 #include "globals.hpp"
+#include "label_index.hpp"
 #include "labels.hpp"
 #include "message.hpp"
 

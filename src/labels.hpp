@@ -1,5 +1,6 @@
-// Label store: the references of the aux files, their lookup, the unresolved report, and
-// the aux file reader.
+// Label store: the references of the aux files as records, their storing and overriding,
+// their lookup, the unresolved report and the duplicate rule. The indexes behind the lookup
+// are in label_index.hpp, the reading of the aux files in aux_reader.hpp.
 #ifndef WORDLARK_LABELS_HPP
 #define WORDLARK_LABELS_HPP
 
@@ -68,29 +69,20 @@ struct ListCursor {
 Label* find_label(ListCursor& cursor, int restart, std::string_view label,
                   std::optional<std::string_view> list = std::nullopt);
 
-// Asks the memory for what find_label(cursor, 0, labels[i]) will read, with or without a
-// list, for each of the count labels, all at once: a batch of lookups then waits for memory
-// about once, not once per lookup. prefetch_label_slot asks for the first step only, the
-// index slot of one label: done well before, it spares prefetch_labels that wait too. Both
-// change nothing but the timing.
-void prefetch_labels(const std::string_view* labels, std::size_t count);
-void prefetch_label_slot(std::string_view label);
+// A new Label holding the five fields of a reference line, not yet stored; never null
+// (out of memory is a fatal check).
+Label* new_label(const std::string_view fields[5]);
+
+// Appends a new label to label_list; its (label, list) pair is not stored yet, and hash is
+// that pair's (index_hash of the pair index), as the lookup before took it.
+void store_label(Label* label, const std::string_view fields[5], std::uint64_t hash);
+
+// Gives a stored label the pageref_mode, list_mode and page of fields; the label and list
+// texts stay, being equal by construction.
+void replace_label_texts(Label* label, const std::string_view fields[5]);
 
 // Lists every label whose resolved is 0 on the screen and in the log; returns how many.
 long long count_unresolved(const List& labels);
-
-// Reads name and every aux file it includes, storing the references in label_list.
-// Returns 1 when name cannot be opened (already reported), otherwise 0.
-int read_aux_file(const char* name);
-
-// Splits the text after "\WLK@entry" into five braced fields of 1 to 128 characters.
-// The fifth may lack its closing brace and is cut at 128 characters. Returns 0 when all
-// five were taken (fields then view into text), 1 otherwise.
-int scan_label_fields(std::string_view text, std::string_view fields[5]);
-
-// Takes the braced name after "\@input": "{", 1 to 128 characters other than "}", and an
-// optional "}". Returns 0 with name viewing into text, or 1 when no name was taken.
-int scan_include_name(std::string_view text, std::string_view& name);
 
 // The duplicate rule: a new reference replaces a stored one with the same label and list
 // only when it turns an "n" pageref_mode, or else an "n" list_mode, into something else.

@@ -1,5 +1,6 @@
 #include "main.hpp"
 
+#include "aux_reader.hpp"
 #include "database.hpp"
 #include "globals.hpp"
 #include "labels.hpp"

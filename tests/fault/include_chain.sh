@@ -18,6 +18,9 @@
 #                   chain of about 14,000 files (and open files allowed for it) ended the
 #                   run with a segmentation fault; a small stack shows the fault at 2,000.
 #
+# A case whose open files the hard limit does not allow is skipped; the others run, and the
+# script exits 77 (skipped) unless one of them failed.
+#
 # All are byte-exact. Descriptors inherited from the caller are closed first. Under
 # Valgrind, which keeps descriptors of its own, the first file that fails may come earlier;
 # the outputs are then checked for the depth it reached.
@@ -65,7 +68,7 @@ whole_chain() {
     new_case "$1"
     make_chain
     if [ "$(ulimit -Hn)" != unlimited ] && [ "$(ulimit -Hn)" -lt $((depth + 100)) ]; then
-        echo "SKIPPED: $1: the hard limit of open files is $(ulimit -Hn)"
+        skip "the hard limit of open files is $(ulimit -Hn)"
         return
     fi
     run_limited $((depth + 100)) "$2" paper db

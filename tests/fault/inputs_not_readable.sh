@@ -10,7 +10,9 @@
 #                         | paper.aux                                    | not read again
 #
 # Root reads a file of mode 000 all the same, so as root the run is made without the two
-# capabilities that let it (setpriv); where that cannot be done the case is skipped.
+# capabilities that let it (setpriv). Where that cannot be done, or a file of mode 000 can be
+# read all the same, include-unreadable is skipped: the other cases run, and the script
+# exits 77 (skipped) unless one of them failed.
 # A missing include, a folder as include or database, and a cycle through three files
 # under their own names are golden cases.
 source "$(dirname "$0")/lib.sh"
@@ -34,9 +36,9 @@ if [ "$(id -u)" = 0 ]; then
     drop=(setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search)
 fi
 if [ ${#drop[@]} -ne 0 ] && ! "${drop[@]}" true 2>/dev/null; then
-    echo "SKIPPED: include-unreadable: cannot run without the capabilities that read any file"
+    skip "cannot run without the capabilities that read any file"
 elif ${drop[@]+"${drop[@]}"} cat chap.aux >/dev/null 2>&1; then
-    echo "SKIPPED: include-unreadable: a file of mode 000 can be read here"
+    skip "a file of mode 000 can be read here"
 else
     (exec ${drop[@]+"${drop[@]}"} bash -c 'exec -a wordlark "$0" "$@"' "$bin" paper db) \
         </dev/null >"$stdout" 2>"$stderr"

@@ -3,7 +3,8 @@
 # byte-exact (three references resolved in pass 0, one "." per entry in pass 1), and its
 # peak resident size stays under a bound far below the file's size, so that the database is
 # not held in memory. The bound is generous (sanitizer builds need more); it is not a
-# measure of speed.
+# measure of speed. Under Valgrind, whose own memory the bound would measure, the bound is
+# skipped: the byte-exact checks run, and the script exits 77 (skipped) unless one failed.
 #
 #   large_database.sh WORDLARK PEAK_RSS
 source "$(dirname "$0")/lib.sh"
@@ -36,7 +37,7 @@ expect_bytes paper.wls paper.wls "\\WordlarkEntry{maink0@{k0}{Term 0}{the descri
 peak=$(cat "$scratch/rss" 2>/dev/null || echo unknown)
 echo "peak resident size: $peak KiB for a database of $size bytes (bound $bound_kib KiB)"
 if [ "${WORDLARK_MEMORY_CHECKER:-}" = valgrind ]; then
-    echo "SKIPPED: the bound, under Valgrind, which measures itself"
+    skip "the bound, under Valgrind, which measures itself"
 else
     expect '[ "$peak" != unknown ] && [ "$peak" -lt "$bound_kib" ]' \
         "peak resident size $peak KiB, bound $bound_kib KiB"

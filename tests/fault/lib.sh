@@ -11,9 +11,14 @@
 #   expect_files NAME...          the work directory holds exactly these names
 #   crlf_clean FILE               FILE has every LF after a CR and every CR before a LF
 #   expect COMMAND WHAT           a test that must hold
-#   finish               the script's exit status: 0 when every check held
+#   skip WHAT            a check that cannot run here (a missing capability or limit)
+#   finish               the script's exit status: 1 when a check failed, otherwise 77
+#                        when a check could not run, otherwise 0
 #
-# A failed check prints the case, what differs (control bytes visible) and goes on.
+# A failed check prints the case, what differs (control bytes visible) and goes on; so does
+# a skipped one. A script thus runs every check it can. It reports itself skipped (77, the
+# SKIP_RETURN_CODE that CMake sets for it) only when nothing failed: a failure outranks a
+# skip, and ctest shows a script as passed only when every check of it ran and held.
 set -u
 export LC_ALL=C
 
@@ -21,6 +26,7 @@ bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 scratch=$(mktemp -d)
 trap 'chmod -R u+rwx "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
 failures=0
+skipped=0
 case_name=
 
 new_case() {
@@ -89,10 +95,19 @@ expect() {
     eval "$1" || fail "$2"
 }
 
+skip() {
+    echo "SKIPPED: $case_name: $1"
+    skipped=$((skipped + 1))
+}
+
 finish() {
     if [ "$failures" -ne 0 ]; then
         echo "$failures check(s) failed"
         exit 1
+    fi
+    if [ "$skipped" -ne 0 ]; then
+        echo "$skipped check(s) could not run here"
+        exit 77
     fi
     exit 0
 }

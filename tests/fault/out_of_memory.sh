@@ -27,7 +27,7 @@ check() { if ! eval "$1"; then echo "FAILED: $2"; fail=1; fi; }
 prlimit --as=$((48 * 1024 * 1024)) "$bin" big db -v0 > stdout 2> stderr
 status=$?
 check '[ "$status" = 3 ]' "exit status $status, expected 3"
-check 'grep -qaE "^Assertion failed: [a-z>-]+ != 0, file [a-z]+\.cpp, line [0-9]+"$'"'\r'"'"\$" stderr' \
+check 'grep -qaE "^Assertion failed: [a-z>-]+ != 0, file [a-z_]+\.cpp, line [0-9]+"$'"'\r'"'"\$" stderr' \
     "first line of standard error: $(head -n 1 stderr | od -c | head -n 3)"
 check '[ "$(sed -n 2p stderr)" = "Abnormal program termination"$'"'\r'"' ]' "second line of standard error"
 check '[ "$(wc -l < stderr)" = 2 ]' "standard error holds $(wc -l < stderr) lines"

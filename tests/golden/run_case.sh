@@ -9,6 +9,9 @@
 #   gen      optional bash script, run in the work directory before the
 #            program, for inputs too large or too odd to commit
 #   out/     optional; every file the run creates or changes, exact bytes
+#   out.sha256  optional; "CHECKSUM  NAME" lines (sha256sum's format) for
+#            files the run creates that are too large to commit: each stands
+#            for out/NAME, compared by its checksum
 #   stdout   expected standard output
 #   stderr   expected standard error
 #   status   expected exit status, as text
@@ -117,6 +120,18 @@ while IFS= read -r -d '' f; do
   fi
 done < <(list_files "$before")
 
+# The names of out.sha256, one per line.
+summed_names=$scratch/summed
+: >"$summed_names"
+if [ -f "$case_dir/out.sha256" ]; then
+  while read -r _ f; do
+    printf '%s\n' "$f"
+  done <"$case_dir/out.sha256" >"$summed_names"
+fi
+summed() {
+  grep -qxF -- "${1#./}" "$summed_names"
+}
+
 if [ "${WORDLARK_UPDATE:-}" = 1 ]; then
   cp -- "$scratch/stdout" "$case_dir/stdout"
   cp -- "$scratch/stderr" "$case_dir/stderr"
@@ -124,9 +139,15 @@ if [ "${WORDLARK_UPDATE:-}" = 1 ]; then
   [ -f "$case_dir/args" ] || : >"$case_dir/args"
   rm -rf -- "$case_dir/out"
   while IFS= read -r -d '' f; do
+    summed "$f" && continue
     mkdir -p -- "$(dirname -- "$case_dir/out/$f")"
     cp -- "$work/$f" "$case_dir/out/$f"
   done <"$produced"
+  if [ -s "$summed_names" ]; then
+    while read -r f; do
+      (cd -- "$work" && sha256sum -- "$f")
+    done <"$summed_names" >"$case_dir/out.sha256"
+  fi
   echo "$name: expected files rewritten from the run"
   if [ -s "$removed" ]; then
     echo "$name: note: the run removed inputs:" >&2
@@ -175,8 +196,18 @@ if [ -d "$case_dir/out" ]; then
     compare "file ${f#./}" "$case_dir/out/$f" "$work/$f"
   done < <(list_files "$case_dir/out")
 fi
+while read -r sum f; do
+  if [ ! -e "$work/$f" ]; then
+    echo "--- $name: file $f: the run left no such file"
+    failed=1
+  elif actual_sum=$(sha256sum <"$work/$f") && [ "${actual_sum%% *}" != "$sum" ]; then
+    echo "--- $name: file $f differs: checksum ${actual_sum%% *}, expected $sum; it begins"
+    cat -A -- "$work/$f" | fold -w 150 | head -n 20
+    failed=1
+  fi
+done < <([ -f "$case_dir/out.sha256" ] && cat -- "$case_dir/out.sha256")
 while IFS= read -r -d '' f; do
-  if [ ! -e "$case_dir/out/$f" ]; then
+  if [ ! -e "$case_dir/out/$f" ] && ! summed "$f"; then
     echo "--- $name: file ${f#./} was created or changed by the run but is not in out/"
     failed=1
   fi

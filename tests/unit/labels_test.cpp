@@ -1,5 +1,6 @@
 // The label store: the reference-line and include-line scanners, the duplicate rule, and
 // the lookup over the references an aux file leaves.
+#include "aux_reader.hpp"
 #include "labels.hpp"
 #include <algorithm>
 
