@@ -6,20 +6,20 @@
 # Full device: the file is a link to /dev/full, so its first write fails ("No space left
 # on device"); in these small runs that write is the final flush.
 #
-#   case       | args        | links to /dev/full   | reports
-#   output     | paper db    | paper.wls            | output-file
-#   log        | paper db    | paper.wlg            | log-file
-#   both       | paper db    | paper.wls, paper.wlg | output-file, then log-file
-#   output-v0  | paper db -v0| paper.wls            | output-file, at every verbosity
+#   case            | args         | links to /dev/full   | reports
+#   full-output     | paper db     | paper.wls            | output-file
+#   full-log        | paper db     | paper.wlg            | log-file
+#   full-both       | paper db     | paper.wls, paper.wlg | output-file, then log-file
+#   full-output-v0  | paper db -v0 | paper.wls            | output-file, at every verbosity
 #
 # Size limit: a limit on the size of any file written (ulimit -f, with SIGXFSZ ignored so
 # that the write fails with "File too large" instead) lets the output, several buffers
 # long, fail only after some writes have worked; the file then ends at the limit.
 #
-#   case         | limit, KiB                  | where the output fails | log
-#   output-late  | 300                         | its second write       | whole
-#   output-final | just under the whole output | its final flush        | whole
-#   both-late    | 64                          | its first write        | fails at its flush
+#   case              | limit, KiB                  | the output fails in | the log
+#   output-limit-300  | 300                         | its second write    | is whole
+#   output-limit-N    | N, just under the output    | its final flush     | is whole
+#   both-limit-64     | 64                          | its first write     | fails in its flush
 source "$(dirname "$0")/lib.sh"
 
 # The reports for the files given as pairs of words, such as "output-file paper.wls".
