@@ -6,6 +6,7 @@
 #include "labels.hpp"
 #include "message.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -33,18 +34,48 @@ constexpr const char* banner = "This is Wordlark, version 0.4\n"
                                "This program comes with NO WARRANTY, to the extent permitted by "
                                "law.";
 
+// Whether a failure of the output or the log file has been reported: once is enough, and
+// the streams are looked at after each phase and again at the end.
+bool output_failure_reported = false;
+bool log_failure_reported = false;
+
 void print(TextWriter& writer, std::string_view text) {
     text_write(writer, text);
 }
 
-// Writes out and closes every stream; the run ends with status afterwards.
-int finish(int status) {
-    text_flush(stdout_writer);
+// Reports a failure of the output or the log file that has not been reported yet. Returns
+// 1 when either file has failed, else 0.
+int report_write_failures() {
+    if (output_stream.error != 0 && !output_failure_reported) {
+        output_failure_reported = true;
+        errno = output_stream.error;
+        report_error("output-file %s", output_name.c_str());
+    }
+    // Checked after the output file: its report flushes the log file, which may fail then.
+    if (log_stream.error != 0 && !log_failure_reported) {
+        log_failure_reported = true;
+        errno = log_stream.error;
+        report_error("log-file %s", log_name.c_str());
+    }
+    return output_stream.error != 0 || log_stream.error != 0 ? 1 : 0;
+}
+
+// Writes out and closes the output and the log file, and reports a failure of either.
+// Returns 1 when either file has failed, else 0. Once closed, they stay closed.
+int close_outputs() {
     text_flush(output_stream);
     text_flush(log_stream);
     text_discard(output_stream);
     text_discard(log_stream);
-    return status;
+    return report_write_failures();
+}
+
+// Writes out and closes every stream; the run ends with status afterwards, or with 1 when
+// the output or the log file has failed in a run that would have ended with 0.
+int finish(int status) {
+    int closed = close_outputs();
+    text_flush(stdout_writer);
+    return status != 0 ? status : closed;
 }
 
 } // namespace
@@ -137,16 +168,24 @@ int wordlark_main(int argc, char** argv) {
         }
         return finish(1);
     }
+    // A file that fails is reported at the end of the phase that met the failure, after
+    // that phase's progress trace; the run goes on.
+    report_write_failures();
     log_message(2, screen, "\n(parse errors:%lld, overrides: %lld, success:%lld)\n\n",
                 aux_parse_errors, aux_overrides, aux_success);
 
     read_databases();
+    report_write_failures();
     log_message(2, screen, "\n(parse errors:%lld, terms already defined: %lld, success:%lld)\n",
                 db_parse_errors, db_already_defined, db_success);
 
     unresolved = count_unresolved(label_list);
     if (unresolved != 0) {
         log_message(2, screen, "\n(unresolved labels: %lld)", unresolved);
+    }
+    // Only files that are whole, closed without an error, count as written.
+    if (close_outputs() != 0) {
+        return finish(1);
     }
     log_message(2, screen, "\nWrote output-file %s, log-file %s\n", output_name.c_str(),
                 log_name.c_str());
@@ -156,6 +195,8 @@ int wordlark_main(int argc, char** argv) {
 void run_reset() {
     text_discard(output_stream);
     text_discard(log_stream);
+    output_stream.error = log_stream.error = 0;
+    output_failure_reported = log_failure_reported = false;
     stdout_writer.size = 0;
     stderr_writer.size = 0;
     labels_reset();

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef __SSE2__
@@ -73,17 +74,30 @@ constexpr std::size_t block_slack = 16;
 #endif
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
+// Returns 0, or the errno of the write that failed.
+int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = write(fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n <= 0) {
-            return;
+        if (n < 0) {
+            return errno;
+        }
+        if (n == 0) {
+            // Nothing taken and no reason given: trying again could loop for ever.
+            return EIO;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Keeps a file's first failure; error 0 is none.
+void keep_error(TextWriter& writer, int error) {
+    if (writer.file && writer.error == 0) {
+        writer.error = error;
     }
 }
 
@@ -181,6 +195,8 @@ int text_create(TextWriter& writer, const char* name) {
     }
     writer.fd = fd;
     writer.size = 0;
+    writer.error = 0;
+    writer.file = true;
     return 0;
 }
 
@@ -244,20 +260,28 @@ void text_write_parts(TextWriter& writer, const std::string_view* parts, std::si
 }
 
 void text_flush(TextWriter& writer) {
-    if (writer.fd >= 0 && writer.size != 0) {
-        write_all(writer.fd, writer.buffer.get(), writer.size);
+    // After a failure nothing more goes out: a later write that worked again (space freed
+    // on the disk) would leave a gap in the file, where a file cut short is plain to see.
+    if (writer.fd >= 0 && writer.size != 0 && writer.error == 0) {
+        keep_error(writer, write_all(writer.fd, writer.buffer.get(), writer.size));
     }
     writer.size = 0;
 }
 
 void text_discard(TextWriter& writer) {
     if (writer.fd > 2) {
-        // Whatever an older, longer file held past this point goes. Pipes and devices
-        // cannot seek: they hold nothing old.
-        if (off_t end = lseek(writer.fd, 0, SEEK_CUR); end >= 0) {
-            (void)!ftruncate(writer.fd, end);
+        // Whatever an older, longer file held past this point goes. Only a regular file
+        // holds anything old; pipes and devices cannot be cut.
+        struct stat status;
+        if (fstat(writer.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+            off_t end = lseek(writer.fd, 0, SEEK_CUR);
+            if (end < 0 || ftruncate(writer.fd, end) != 0) {
+                keep_error(writer, errno);
+            }
         }
-        close(writer.fd);
+        if (close(writer.fd) != 0) {
+            keep_error(writer, errno);
+        }
     }
     writer.fd = -1;
     writer.size = 0;

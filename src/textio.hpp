@@ -97,13 +97,18 @@ struct TextWriter {
     std::unique_ptr<char[]> buffer = nullptr;
     std::size_t size = 0;     // bytes buffered
     std::size_t capacity = 0; // of buffer
+    // For a file of text_create: errno of its first failed write, cut or close, 0 if none.
+    // It outlives text_discard, so that the caller learns of a failure in the close too.
+    int error = 0;
+    bool file = false; // created by text_create; only a file keeps its error
 };
 
 inline TextWriter stdout_writer{.fd = 1};
 inline TextWriter stderr_writer{.fd = 2};
 
 // Creates name, or opens it to be written over, for writing. Returns 0, or 1 with errno set.
-// The file holds exactly what was written once text_discard has closed it.
+// The file holds exactly what was written once text_discard has closed it. At its first
+// failure the writer stops writing: the file then holds what was written before it.
 int text_create(TextWriter& writer, const char* name);
 
 // Appends text, turning each LF into CR LF. Writes out when the buffer is large.
@@ -121,7 +126,8 @@ inline void text_write_parts(TextWriter& writer, std::initializer_list<std::stri
 char* text_room(TextWriter& writer, std::size_t size);
 void text_commit(TextWriter& writer, std::size_t size);
 
-// Writes out everything buffered. Write errors are not reported.
+// Writes out everything buffered. A file's first failure is kept in its error, after which
+// the buffer is dropped at each flush; the standard streams ignore every failure.
 void text_flush(TextWriter& writer);
 
 // The buffered size at which a writer writes out.
@@ -150,7 +156,7 @@ template <std::size_t N> char* put_text(char* out, const char (&text)[N]) {
 }
 
 // Closes the file without writing out what is still buffered, ending it where the writing
-// ended. Allocates nothing.
+// ended; a failure to do so is kept in error as a failed write is. Allocates nothing.
 void text_discard(TextWriter& writer);
 
 #endif

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,6 +290,38 @@ TEST(TextWriter, TextsLongerThanTheBufferReachTheFileWhole) {
     std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written.size(), expected.size() + 1);
     EXPECT_TRUE(written == expected + "!");
+}
+
+// A file's first failure is kept past its close, and a writer created again starts clean, as
+// the next run in the same process needs; a standard stream ignores its failures.
+TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    TextWriter writer;
+    ASSERT_EQ(text_create(writer, "/dev/full"), 0);
+    text_write(writer, "lost\n");
+    text_flush(writer);
+    EXPECT_EQ(writer.error, ENOSPC);
+    text_discard(writer);
+    EXPECT_EQ(writer.error, ENOSPC);
+
+    std::string name = dir.path + "/out.txt";
+    ASSERT_EQ(text_create(writer, name.c_str()), 0);
+    EXPECT_EQ(writer.error, 0);
+    text_write(writer, "kept\n");
+    text_flush(writer);
+    text_discard(writer);
+    EXPECT_EQ(writer.error, 0);
+    std::ifstream file(name, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "kept\r\n");
+
+    TextWriter screen{.fd = open("/dev/full", O_WRONLY | O_CLOEXEC)};
+    ASSERT_GE(screen.fd, 0);
+    text_write(screen, "lost\n");
+    text_flush(screen);
+    EXPECT_EQ(screen.error, 0);
+    close(screen.fd);
 }
 
 } // namespace
