@@ -8,7 +8,8 @@
 # package/refs.tex references in every form; the \WLK@ lines of its aux file
 # must equal package/refs.aux. Further runs check the end-of-run warnings:
 # unchanged references give none, moved pages ask for a LaTeX run, a new
-# reference asks for wordlark. package/lists.tex typesets lists from a
+# reference asks for wordlark, and so does a last line that takes its term
+# away, while a last line of a term referenced before only moves pages. package/lists.tex typesets lists from a
 # sorted file written by hand and the pages of its own aux file; its list
 # pages must read as package/lists.txt, with the words of
 # package/lists-bold.txt in bold. Each row of the error table is a document
@@ -71,6 +72,19 @@ expect_warnings "run with moved pages" no "The references have changed"
 run_step latex4.out "${latex[@]}" '\def\refsmove{}\def\refsextra{}\input{refs}'
 expect_warnings "run with a new reference" yes "The references have changed"
 expect_warnings "run with a new reference" no "Pages of terms have changed"
+
+# Lines that go away at the end: the only line of a term changes the
+# references; a last line whose term has lines before it only moves pages;
+# the same document again changes nothing.
+moved='\def\refsmove{}\def\refsextra{}'
+run_step latex5.out "${latex[@]}" "$moved"'\def\refsnofig{}\input{refs}'
+expect_warnings "run without the only reference to a term" yes "The references have changed"
+expect_warnings "run without the only reference to a term" no "Pages of terms have changed"
+run_step latex6.out "${latex[@]}" "$moved"'\def\refsnofig{}\def\refsnocpu{}\input{refs}'
+expect_warnings "run without a repeated reference" yes "Pages of terms have changed"
+expect_warnings "run without a repeated reference" no "The references have changed"
+run_step latex7.out "${latex[@]}" "$moved"'\def\refsnofig{}\def\refsnocpu{}\input{refs}'
+expect_warnings "the same run again" no "The references have changed" "Pages of terms have changed"
 
 # The lists: run once to write the aux file, once more to read its pages
 # back; the text of the list pages and the words set in bold (the terms and
