@@ -101,6 +101,24 @@ pdf_text() {
     }' "$scratch/pdftotext.txt" >"$2"
 }
 
+# copy_sources DIR DEST: copies the files of DIR that the repository tracks
+# into DEST (created), so that what a build left in DIR (an author trying the
+# example, say) does not change what a test starts from. Outside a git
+# checkout, every file but LaTeX's and wordlark's outputs is copied.
+copy_sources() {
+  local dir=$1 dest=$2 file
+  mkdir -p -- "$dest" || return 1
+  if git -C "$dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git -C "$dir" ls-files -z -- . | while IFS= read -r -d '' file; do
+      mkdir -p -- "$dest/$(dirname -- "$file")" &&
+        cp -- "$dir/$file" "$dest/$file" || exit 1
+    done
+  else
+    (cd -- "$dir" && find . -type f ! -regex '.*\.\(aux\|log\|pdf\|out\|toc\|wl[sgdi]\|fls\|fdb_latexmk\)' \
+      -exec cp --parents -- {} "$dest" \;)
+  fi
+}
+
 finish() {
   if [ "$failed" = 1 ]; then
     keep=1

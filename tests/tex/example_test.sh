@@ -39,7 +39,7 @@ if [ ! -x "$wordlark" ]; then
 fi
 
 work=$scratch/example
-cp -R -- "$source_dir/examples/latex" "$work" || exit 2
+copy_sources "$source_dir/examples/latex" "$work" || exit 2
 cd -- "$work" || exit 2
 if [ "$variant" = plain ]; then
   sed -i '/^\\usepackage{hyperref}$/d' guide.tex

@@ -25,8 +25,8 @@ fi
 
 # The layout of a clone, which the example's latexmkrc expects.
 mkdir -p -- "$scratch/tree/examples" || exit 2
-cp -R -- "$source_dir/tex" "$scratch/tree/tex" || exit 2
-cp -R -- "$source_dir/examples/latex" "$scratch/tree/examples/latex" || exit 2
+copy_sources "$source_dir/tex" "$scratch/tree/tex" || exit 2
+copy_sources "$source_dir/examples/latex" "$scratch/tree/examples/latex" || exit 2
 cd -- "$scratch/tree/examples/latex" || exit 2
 export WORDLARK=$wordlark
 latexmk=(latexmk -pdf -interaction=nonstopmode -halt-on-error)
