@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 namespace {
@@ -314,6 +315,17 @@ void write_references(Output& out, AuxState& state, std::uint64_t count, std::ui
 }
 
 } // namespace
+
+bool parse_number(const char* text, std::uint64_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long n = std::strtoull(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0') {
+        return false;
+    }
+    value = n;
+    return true;
+}
 
 std::string term_key(std::uint64_t index, std::uint64_t seed) {
     std::string key = key_base(index);

@@ -34,6 +34,10 @@ int write_aux_files(const WorkloadParams& params, const std::string& dir, Worklo
 int write_database_files(const WorkloadParams& params, const std::string& dir,
                          WorkloadFiles& files);
 
+// Parses a whole decimal number of the command line. Returns false, leaving value as it
+// was, for anything else.
+bool parse_number(const char* text, std::uint64_t& value);
+
 // The database key of term index: lowercase syllables, sometimes with a "-word" suffix.
 std::string term_key(std::uint64_t index, std::uint64_t seed);
 

@@ -166,17 +166,6 @@ int write_file(const std::string& path, const std::string& text) {
     return 0;
 }
 
-bool parse_number(const char* text, std::uint64_t& value) {
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long n = std::strtoull(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0') {
-        return false;
-    }
-    value = n;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
