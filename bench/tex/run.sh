@@ -74,15 +74,17 @@ gen_document=$build/bench/gen_document
 export TEXINPUTS=$root/tex: INDEXSTYLE=$root/tex:
 
 # ---- measuring ----
-# seconds COMMAND...: runs it in the current directory and prints its wall time in seconds;
-# a failure stops the benchmark with the command's output.
+# seconds COMMAND...: runs it in the current directory and prints its wall time in seconds,
+# or "failed" (with the end of the command's output on standard error), which the table
+# shows as a figure it could not measure.
 seconds() {
     local start end
     start=$(date +%s%N)
     if ! "$@" >cmd.log 2>&1; then
         note "failed in $PWD: $*"
-        tail -n 30 cmd.log >&2
-        exit 1
+        grep -m 3 -A 3 '^!' ./*.log >&2 || tail -n 30 cmd.log >&2
+        echo failed
+        return
     fi
     end=$(date +%s%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }'
@@ -117,7 +119,12 @@ measure_glossaries() {
     record "$doc-2" "$(seconds latex "$doc")"
 }
 
-fastest() { sort -g "$1" | head -n 1; }
+# The fastest sample of a measurement, or nan when none of them worked.
+fastest() {
+    local best
+    best=$(grep -v failed "$1" | sort -g | head -n 1)
+    echo "${best:-nan}"
+}
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -222,6 +229,11 @@ results=$build/tex-results.txt
                         lesser(g1[k, "-links"] / w1[k, "-links"], g2[k, "-links"] / w2[k, "-links"]), 3, ">=")
                 }
         }' "$work/summary"
+    if grep -l failed "$work"/*/samples-* >/dev/null 2>&1; then
+        echo
+        echo "runs that failed (nan above):"
+        grep -l failed "$work"/*/samples-* | sed "s|^$work/||"
+    fi
 } | tee "$results"
 note "saved as $results"
 [ "$keep" = 1 ] || rm -rf "$work"
