@@ -4,7 +4,8 @@
 # commands of example_test.sh; a second latexmk has nothing to do; a database
 # line that makeindex rejects fails the build and leaves no list file.
 # Small documents of their own: a reference added to an \include'd part
-# reaches the list.
+# reaches the list; a database in another folder is found, and one that
+# cannot be read fails the build.
 #
 #   latexmk_test.sh WORDLARK SOURCE_DIR
 
@@ -96,5 +97,32 @@ echo 'The \wlk{cpu} and the \wlk{ram}.' >part.tex
 run_step include2.out "${latexmk[@]}" main
 pdf_has main.pdf 'The CPU and the RAM.' "a reference added to an included part"
 pdf_has main.pdf 'RAM random-access memory 1' "a reference added to an included part"
+
+# A database in another folder: the name's last part gets .gdf, although
+# the name has dots; a database file that cannot be read fails the build,
+# with wordlark's message.
+mkdir -p -- "$scratch/shared" || exit 2
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' >"$scratch/shared/terms.gdf"
+project doc
+# doc_with DATABASES: main.tex naming those databases.
+doc_with() {
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    "\\wordlarkdatabase{$1}" '\begin{document}' 'The \wlk{cpu}.' \
+    '\printwordlark{Glossary}' '\end{document}' >main.tex
+}
+doc_with '../shared/terms'
+run_step shared1.out "${latexmk[@]}" main
+pdf_has main.pdf 'The CPU.' "a database in another folder"
+for missing in ../shared/gone ../shared/gone.gdf; do
+  doc_with "../shared/terms, $missing"
+  rm -f main.aux main.wld main.fdb_latexmk
+  "${latexmk[@]}" main >missing.out 2>&1
+  status=$?
+  [ "$status" = 0 ] && fail "database $missing: latexmk succeeded although it is missing"
+  if ! grep -q "database .*shared/gone.gdf: No such file or directory" missing.out; then
+    fail "database $missing: latexmk did not show wordlark's message:"
+    tail -n 20 missing.out
+  fi
+done
 
 finish
