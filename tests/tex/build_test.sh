@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Small documents built with the four commands of the README, each checked
+# for one thing an author relies on (the comment before each part says
+# which), with pdftotext and the aux and log files.
+#
+#   build_test.sh WORDLARK SOURCE_DIR
+
+test_name=tex/build
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$here/common.sh"
+
+if [ $# -ne 2 ]; then
+  echo "usage: build_test.sh WORDLARK SOURCE_DIR" >&2
+  exit 2
+fi
+wordlark=$1
+source_dir=$(cd -- "$2" && pwd) || exit 2
+skip_unless pdflatex makeindex pdftotext
+if [ ! -x "$wordlark" ]; then
+  echo "build_test.sh: $wordlark is not an executable" >&2
+  exit 2
+fi
+
+export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+engines=(pdflatex)
+if command -v lualatex >/dev/null 2>&1; then
+  engines+=(lualatex)
+else
+  echo "$test_name: lualatex is not installed: its runs are left out"
+fi
+
+# latex ENGINE JOB: one LaTeX run, its output in JOB-latex.out.
+latex() {
+  run_step "$2-latex.out" "$1" -interaction=nonstopmode -halt-on-error "$2"
+}
+# lists JOB DATABASE...: wordlark and makeindex.
+lists() {
+  local job=$1
+  shift
+  run_step "$job-wordlark.out" "$wordlark" "$job" "$@" &&
+    run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
+      -t "$job.wli" -o "$job.wld" "$job.wls"
+}
+# text JOB: the text of JOB.pdf on one line, blanks collapsed.
+text() {
+  pdftotext "$1.pdf" - 2>/dev/null | tr -s ' \n\f' '   '
+}
+# has_text WHAT JOB TEXT...: fails unless the PDF holds each TEXT.
+has_text() {
+  local what=$1 job=$2 t all
+  shift 2
+  all=$(text "$job")
+  for t in "$@"; do
+    grep -q -F -- "$t" <<<"$all" || fail "$what: the PDF lacks '$t': $all"
+  done
+}
+# log_has WHAT JOB YES|NO TEXT...: whether the log holds each TEXT, with the
+# lines of a warning joined.
+log_has() {
+  local what=$1 job=$2 want=$3 t log
+  shift 3
+  log=$(sed 's/^(wordlark) *//' "$job.log" | tr '\n' ' ' | tr -s ' ')
+  for t in "$@"; do
+    if grep -q -F -- "$t" <<<"$log"; then
+      [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
+    else
+      [ "$want" = no ] || fail "$what: missing in the log: $t"
+    fi
+  done
+}
+
+cd -- "$scratch" || exit 2
+
+# Keys and list names lose the blanks at their ends, as written in the
+# text; a key shows as written in the placeholder before wordlark has run
+# and in the warning. Rows: the reference, the aux line's key and list, the
+# placeholder as LaTeX text (the document prints it after the reference, and
+# pdftotext must read the two alike), the term once wordlark has run.
+keys=(
+  '\wlk{ cpu }'      'cpu{glo}'  'cpu'                  'CPU'
+  '\wlk[ acr ]{cpu}' 'cpu{acr}'  'cpu'                  'CPU'
+  '\wlk{a_b}'        'a_b{glo}'  'a\_b'                 'A-B'
+  '\wlk{é}'          'é{glo}'    'é'                    'E-ACUTE'
+  '\wlk{<x>}'        '<x>{glo}'  '\textless x\textgreater' 'ANGLES'
+  '\wlkadd{ ram }'   'ram{glo}'  ''                     ''
+)
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+  '@entry{a_b, A-B, underscore}' '@entry{é, E-ACUTE, accent}' \
+  '@entry{<x>, ANGLES, angle brackets}' '@entry{ram, RAM, memory}' \
+  '@entry{gpu, GPU, graphics processing unit}' >keys.gdf
+for engine in "${engines[@]}"; do
+  job=keys-$engine
+  {
+    echo '\documentclass{article}'
+    echo '\usepackage{wordlark}'
+    echo '\begin{document}'
+    for ((i = 0; i < ${#keys[@]}; i += 4)); do
+      echo "Row $((i / 4)): ${keys[i]}."
+      [ -n "${keys[i + 2]}" ] && echo "Expected: \\textbf{${keys[i + 2]}??}."
+      echo
+    done
+    echo 'First \wlkac{ gpu }, then \wlkac{gpu}.'
+    echo '\printwordlark{Glossary}'
+    echo '\end{document}'
+  } >"$job.tex"
+  latex "$engine" "$job" || continue
+  for ((i = 0; i < ${#keys[@]}; i += 4)); do
+    row=$((i / 4)) ref=${keys[i]} pair=${keys[i + 1]}
+    key=${pair%\{*} list=${pair#*\{}
+    list=${list%\}}
+    grep -q -F -x "\\WLK@entry{$key}{p}{$list}{n}{1}" "$job.aux" ||
+      fail "$engine: $ref wrote no aux line for key '$key' of list '$list'"
+    if [ -n "${keys[i + 2]}" ]; then
+      shown=$(text "$job" | sed -n "s/.*Row $row: \([^.]*\)\. Expected: \([^.]*\)\..*/\1|\2/p")
+      [ "${shown%|*}" = "${shown#*|}" ] ||
+        fail "$engine: $ref before wordlark shows '${shown%|*}' instead of '${shown#*|}'"
+    fi
+    [ -n "${keys[i + 2]}" ] && log_has "$engine: $ref" "$job" yes "Term '$key' of list '$list' undefined"
+  done
+  lists "$job" keys && latex "$engine" "$job" || continue
+  for ((i = 0; i < ${#keys[@]}; i += 4)); do
+    [ -n "${keys[i + 3]}" ] && has_text "$engine: ${keys[i]} after wordlark" "$job" "Row $((i / 4)): ${keys[i + 3]}."
+  done
+  has_text "$engine: the first use of an acronym written with blanks" "$job" \
+    'First graphics processing unit (GPU), then GPU.' 'RAM memory 1'
+done
+
+finish
