@@ -126,4 +126,48 @@ for engine in "${engines[@]}"; do
     'First graphics processing unit (GPU), then GPU.' 'RAM memory 1'
 done
 
+# A list made from other references than those of the aux files: every run
+# warns until wordlark and makeindex have run, not only the one that changed
+# them, be it a term that the list shows or one that is in no database. A
+# run that only moved pages does not. Rows: the references, the runs
+# without wordlark, whether they warn, the list after the last of them; the
+# last row leaves the list file as it was, so that only wordlark's log tells
+# that wordlark has run.
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+  '@entry{gpu, GPU, graphics processing unit}' >stale.gdf
+stale=(
+  '\wlk{cpu} \wlk{gpu}'             1 no  'CPU central processing unit 1 GPU graphics processing unit 1'
+  '\wlk{cpu}'                       3 yes 'CPU central processing unit 1 GPU graphics processing unit 1'
+  '\wlk{cpu} \wlk{missing}'         2 yes 'CPU central processing unit 1 Acronyms'
+  '\newpage \wlk{cpu} \wlk{missing}' 2 no  'CPU central processing unit 2 Acronyms'
+  '\newpage \wlk{cpu}'              2 yes 'CPU central processing unit 2 Acronyms'
+)
+for engine in "${engines[@]}"; do
+  job=stale-$engine
+  rm -f "$job".*
+  for ((i = 0; i < ${#stale[@]}; i += 4)); do
+    refs=${stale[i]} runs=${stale[i + 1]} warns=${stale[i + 2]}
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+      '\begin{document}' "Text $refs." '\printwordlark{Glossary}' \
+      '\printwordlark[acr]{Acronyms}' '\end{document}' >"$job.tex"
+    # The list is made from the references of the row before.
+    if [ "$i" = 0 ]; then
+      latex "$engine" "$job" && lists "$job" stale && latex "$engine" "$job" || break
+    fi
+    for run in $(seq 1 "$runs"); do
+      latex "$engine" "$job" || break 2
+      # The first run of changed references warns anyway.
+      if [ "$run" -gt 1 ] || [ "$warns" = no ]; then
+        want=$warns
+        [ "$i" = 0 ] && want=no
+        log_has "$engine: $refs, run $run without wordlark" "$job" "$want" \
+          "The references have changed"
+      fi
+    done
+    has_text "$engine: $refs, before wordlark" "$job" "${stale[i + 3]}"
+    lists "$job" stale && latex "$engine" "$job" || break
+    log_has "$engine: $refs, after wordlark" "$job" no "The references have changed"
+  done
+done
+
 finish
