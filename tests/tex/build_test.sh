@@ -56,11 +56,13 @@ has_text() {
   done
 }
 # log_has WHAT JOB YES|NO TEXT...: whether the log holds each TEXT, with the
-# lines of a warning joined.
+# lines of a warning joined (TeX breaks a line of the log after its 79th
+# character, even inside a word).
 log_has() {
   local what=$1 job=$2 want=$3 t log
   shift 3
-  log=$(sed 's/^(wordlark) *//' "$job.log" | tr '\n' ' ' | tr -s ' ')
+  log=$(sed 's/^(wordlark) *//' "$job.log" |
+    awk '{ printf "%s%s", $0, (length($0) == 79 ? "" : " ") }' | tr -s ' ')
   for t in "$@"; do
     if grep -q -F -- "$t" <<<"$log"; then
       [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
@@ -168,6 +170,32 @@ for engine in "${engines[@]}"; do
     lists "$job" stale && latex "$engine" "$job" || break
     log_has "$engine: $refs, after wordlark" "$job" no "The references have changed"
   done
+done
+
+# A key defined in two database files: the text and every list show the
+# first definition, in the order of the files on wordlark's command line,
+# and a warning names the key. makeindex sorts the two lines of an
+# all-terms list by their text, which puts the second definition of cpu
+# first; the first definition of ram sorts first. The quoted @ checks that
+# the definition taken from wordlark's unsorted output is unquoted as
+# makeindex does.
+printf '%s\n' '@entry{cpu, CPU, from db1 at name"@host}' '@entry{ram, RAM0, from db1}' >db1.gdf
+printf '%s\n' '@entry{cpu, CPU2, from db2}' '@entry{ram, RAM1, from db2}' \
+  '@entry{gpu, GPU, only in db2}' >db2.gdf
+for engine in "${engines[@]}"; do
+  job=twice-$engine
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' 'Text \wlk{cpu}. \wlkall[all]' '\printwordlark{Glossary}' \
+    '\printwordlark[all]{All}' '\end{document}' >"$job.tex"
+  latex "$engine" "$job" && lists "$job" db1 db2 && latex "$engine" "$job" || continue
+  has_text "$engine: a key in two databases" "$job" 'Text CPU.' \
+    'Glossary CPU from db1 at name@host 1' \
+    'All CPU from db1 at name@host GPU only in db2 RAM0 from db1 1'
+  for key in cpu ram; do
+    log_has "$engine: a key in two databases" "$job" yes \
+      "The key '$key' is defined more than once in the database files."
+  done
+  log_has "$engine: a key in one database" "$job" no "The key 'gpu' is defined"
 done
 
 finish
