@@ -61,8 +61,8 @@ has_text() {
 log_has() {
   local what=$1 job=$2 want=$3 t log
   shift 3
-  log=$(sed 's/^(wordlark) *//' "$job.log" |
-    awk '{ printf "%s%s", $0, (length($0) == 79 ? "" : " ") }' | tr -s ' ')
+  log=$(awk '{ full = length($0) == 79; sub(/^\(wordlark\) */, "")
+      printf "%s%s", $0, (full ? "" : " ") }' "$job.log" | tr -s ' ')
   for t in "$@"; do
     if grep -q -F -- "$t" <<<"$log"; then
       [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
@@ -196,6 +196,49 @@ for engine in "${engines[@]}"; do
       "The key '$key' is defined more than once in the database files."
   done
   log_has "$engine: a key in one database" "$job" no "The key 'gpu' is defined"
+done
+
+# A key that wordlark found in no database file: once the list file is up
+# to date, the warning says so, naming the files, instead of asking for a
+# run of wordlark that would not help; a key added since the list was made
+# still asks for it. With and without \wordlarkdatabase.
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' >miss.gdf
+for engine in "${engines[@]}"; do
+  for named in yes no; do
+    job=miss-$engine-$named
+    # write_missing REFS: the document with those references.
+    write_missing() {
+      {
+        echo '\documentclass{article}'
+        echo '\usepackage{wordlark}'
+        [ "$named" = yes ] && echo '\wordlarkdatabase{miss}'
+        echo '\begin{document}'
+        echo "Text $1."
+        echo '\printwordlark{Glossary}'
+        echo '\end{document}'
+      } >"$job.tex"
+    }
+    line=4
+    [ "$named" = yes ] && line=5
+    files='It is in none of the database files that wordlark read.'
+    [ "$named" = yes ] && files='It is in none of the database files: miss.'
+    run="Term 'missing' of list 'glo' undefined on input line $line. Run wordlark"
+    none="Term 'missing' of list 'glo' undefined on input line $line. $files"
+    write_missing '\wlk{cpu} \wlk{missing}'
+    latex "$engine" "$job" || continue
+    log_has "$engine, $named: before wordlark" "$job" yes "$run" \
+      "There were undefined terms. Run wordlark"
+    log_has "$engine, $named: before wordlark" "$job" no "$none"
+    lists "$job" miss && latex "$engine" "$job" || continue
+    log_has "$engine, $named: after wordlark" "$job" yes "$none" \
+      "There were terms in none of the database files"
+    log_has "$engine, $named: after wordlark" "$job" no "$run" "There were undefined terms"
+    write_missing '\wlk{cpu} \wlk{missing} \wlk{other}'
+    latex "$engine" "$job" || continue
+    log_has "$engine, $named: a key added" "$job" yes "$none" \
+      "Term 'other' of list 'glo' undefined on input line $line. Run wordlark" \
+      "There were undefined terms. Run wordlark"
+  done
 done
 
 finish
