@@ -3,6 +3,9 @@
 # latexmkrc (which loads tex/latexmkrc), builds the same PDF as the four
 # commands of example_test.sh; a second latexmk has nothing to do; a database
 # line that makeindex rejects fails the build and leaves no list file.
+# Small documents of their own: a reference added to an \include'd part
+# reaches the list; a database in another folder is found, and one that
+# cannot be read fails the build.
 #
 #   latexmk_test.sh WORDLARK SOURCE_DIR
 
@@ -62,5 +65,64 @@ fi
 if [ -e guide.wld ]; then
   fail "the failed rule left guide.wld behind"
 fi
+
+# Small documents of their own: each directory gets a latexmkrc that loads
+# the rule with the wordlark under test.
+export TEXINPUTS=$scratch/tree/tex: INDEXSTYLE=$scratch/tree/tex:
+# project DIR: makes DIR (under the scratch directory) with that latexmkrc
+# and enters it.
+project() {
+  mkdir -p -- "$scratch/$1" && cd -- "$scratch/$1" || exit 2
+  printf '%s\n' '$wordlark = $ENV{WORDLARK};' \
+    "do '$scratch/tree/tex/latexmkrc' or die \"cannot load the rule: \$@ \$!\\n\";" \
+    >latexmkrc
+}
+# pdf_has PDF TEXT WHAT: fails unless the text of PDF holds TEXT.
+pdf_has() {
+  if ! pdftotext "$1" - 2>/dev/null | tr -s ' \n' '  ' | grep -q -F -- "$2"; then
+    fail "$3: the PDF lacks '$2'"
+  fi
+}
+
+# A reference added to an \include'd part changes only the part's aux file.
+project include
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+  '@entry{ram, RAM, random-access memory}' >terms.gdf
+printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+  '\wordlarkdatabase{terms}' '\begin{document}' '\include{part}' \
+  '\printwordlark{Glossary}' '\end{document}' >main.tex
+echo 'The \wlk{cpu}.' >part.tex
+run_step include1.out "${latexmk[@]}" main
+echo 'The \wlk{cpu} and the \wlk{ram}.' >part.tex
+run_step include2.out "${latexmk[@]}" main
+pdf_has main.pdf 'The CPU and the RAM.' "a reference added to an included part"
+pdf_has main.pdf 'RAM random-access memory 1' "a reference added to an included part"
+
+# A database in another folder: the name's last part gets .gdf, although
+# the name has dots; a database file that cannot be read fails the build,
+# with wordlark's message.
+mkdir -p -- "$scratch/shared" || exit 2
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' >"$scratch/shared/terms.gdf"
+project doc
+# doc_with DATABASES: main.tex naming those databases.
+doc_with() {
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    "\\wordlarkdatabase{$1}" '\begin{document}' 'The \wlk{cpu}.' \
+    '\printwordlark{Glossary}' '\end{document}' >main.tex
+}
+doc_with '../shared/terms'
+run_step shared1.out "${latexmk[@]}" main
+pdf_has main.pdf 'The CPU.' "a database in another folder"
+for missing in ../shared/gone ../shared/gone.gdf; do
+  doc_with "../shared/terms, $missing"
+  rm -f main.aux main.wld main.fdb_latexmk
+  "${latexmk[@]}" main >missing.out 2>&1
+  status=$?
+  [ "$status" = 0 ] && fail "database $missing: latexmk succeeded although it is missing"
+  if ! grep -q "database .*shared/gone.gdf: No such file or directory" missing.out; then
+    fail "database $missing: latexmk did not show wordlark's message:"
+    tail -n 20 missing.out
+  fi
+done
 
 finish

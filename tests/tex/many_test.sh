@@ -6,21 +6,22 @@
 # of every page lists one range over all of them, and a term in the foot of
 # every other page lists each of its pages.
 #
-#   many_test.sh SOURCE_DIR
+#   many_test.sh WORDLARK SOURCE_DIR
 
 test_name=tex/many-references
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 1 ]; then
-  echo "usage: many_test.sh SOURCE_DIR" >&2
+if [ $# -ne 2 ]; then
+  echo "usage: many_test.sh WORDLARK SOURCE_DIR" >&2
   exit 2
 fi
-source_dir=$(cd -- "$1" && pwd) || exit 2
-skip_unless pdflatex pdftotext pdfinfo
+wordlark=$1
+source_dir=$(cd -- "$2" && pwd) || exit 2
+skip_unless pdflatex makeindex pdftotext pdfinfo
 
-export TEXINPUTS=$source_dir/tex:
+export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
 cd -- "$scratch" || exit 2
 
 # 2,000 terms in turn, ten words a paragraph, and in the foot of every page
@@ -43,17 +44,14 @@ cat >many.tex <<'EOF'
 \printwordlark{Glossary}
 \end{document}
 EOF
-{
-  echo '\WordlarkBegin'
-  for key in every odd $(seq -f 'k%.0f' 0 1999 | sort); do
-    printf '\\WordlarkItem{%s}{%s}{the term %s}{}{glo}{n}{\\WordlarkPage{p}{1}}\\WordlarkNull{0}\n' \
-      "$key" "$key" "$key"
-  done
-  echo '\WordlarkEnd'
-} >many.wld
+for key in every odd $(seq -f 'k%.0f' 0 1999); do
+  printf '@entry{%s, %s, the term %s}\n' "$key" "$key" "$key"
+done >many.gdf
 
 latex=(pdflatex -interaction=nonstopmode -halt-on-error many)
 run_step latex1.out "${latex[@]}" || finish
+run_step wordlark.out "$wordlark" many many || finish
+run_step makeindex.out makeindex -s wordlark.ist -t many.wli -o many.wld many.wls || finish
 run_step latex2.out "${latex[@]}" || finish
 run_step latex3.out "${latex[@]}" || finish
 if grep -q 'Package wordlark Warning' many.log; then
@@ -65,7 +63,8 @@ lines=$(grep -c '^\\WLK@entry' many.aux)
 
 last=$(pdfinfo many.pdf | awk '/^Pages:/ { print $2 }')
 pdf_text many.pdf text.txt
-joined=$(sed -n '/^Glossary$/,$p' text.txt | tr '\n' ' ')
+# The list's text, without the page breaks and the foot lines between.
+joined=$(sed -n '/^Glossary$/,$p' text.txt | grep -v -E '^(=== page [0-9]+|(every )?(odd )?[0-9]+)$' | tr '\n' ' ')
 if ! grep -q -F "every the term every 1–$last " <<<"$joined"; then
   fail "the term on every page does not list 1–$last:"
   grep -o 'every the term every [^a-z]*' <<<"$joined" | head -c 300

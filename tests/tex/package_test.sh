@@ -112,6 +112,12 @@ fi
 long=$(printf 'k%.0s' $(seq 1 129))
 errors=(
   '\wlk{}'                     "The key '' cannot go into a reference: it must hold 1 to 128 characters and none of { } \\ # \" @ |."
+  '\wlk{ }'                    "The key '' cannot go into a reference"
+  '\wlkac{ }'                  "The key '' cannot go into a reference"
+  '\wlk{a#b}'                  "The key 'a#b' cannot go into a reference"
+  '\wlk{ * }'                  "The key '*' is reserved"
+  '\wlkadd{ * }'               "The key '*' is reserved"
+  '\wlk[ ]{k}'                 "The list name '' cannot go into a reference"
   "\\wlk{$long}"               "The key 'kkkkkkkkkkkkkkkkkkkk"
   '\wlk{a{b}c}'                "The key 'a{b}c' cannot go into a reference"
   '\wlk{a\relax b}'            "The key 'a\\relax b' cannot go into a reference"

@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# Small documents built with the four commands of the README, each checked
+# for one thing an author relies on (the comment before each part says
+# which), with pdftotext and the aux and log files.
+#
+#   build_test.sh WORDLARK SOURCE_DIR
+
+test_name=tex/build
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$here/common.sh"
+
+if [ $# -ne 2 ]; then
+  echo "usage: build_test.sh WORDLARK SOURCE_DIR" >&2
+  exit 2
+fi
+wordlark=$1
+source_dir=$(cd -- "$2" && pwd) || exit 2
+skip_unless pdflatex makeindex pdftotext
+if [ ! -x "$wordlark" ]; then
+  echo "build_test.sh: $wordlark is not an executable" >&2
+  exit 2
+fi
+
+export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+engines=(pdflatex)
+if command -v lualatex >/dev/null 2>&1; then
+  engines+=(lualatex)
+else
+  echo "$test_name: lualatex is not installed: its runs are left out"
+fi
+
+# latex ENGINE JOB: one LaTeX run, its output in JOB-latex.out.
+latex() {
+  run_step "$2-latex.out" "$1" -interaction=nonstopmode -halt-on-error "$2"
+}
+# lists JOB DATABASE...: wordlark and makeindex.
+lists() {
+  local job=$1
+  shift
+  run_step "$job-wordlark.out" "$wordlark" "$job" "$@" &&
+    run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
+      -t "$job.wli" -o "$job.wld" "$job.wls"
+}
+# text JOB: the text of JOB.pdf on one line, blanks collapsed.
+text() {
+  pdftotext "$1.pdf" - 2>/dev/null | tr -s ' \n\f' '   '
+}
+# has_text WHAT JOB TEXT...: fails unless the PDF holds each TEXT.
+has_text() {
+  local what=$1 job=$2 t all
+  shift 2
+  all=$(text "$job")
+  for t in "$@"; do
+    grep -q -F -- "$t" <<<"$all" || fail "$what: the PDF lacks '$t': $all"
+  done
+}
+# log_has WHAT JOB YES|NO TEXT...: whether the log holds each TEXT, with the
+# lines of a warning joined (TeX breaks a line of the log after its 79th
+# character, even inside a word).
+log_has() {
+  local what=$1 job=$2 want=$3 t log
+  shift 3
+  log=$(awk '{ full = length($0) == 79; sub(/^\(wordlark\) */, "")
+      printf "%s%s", $0, (full ? "" : " ") }' "$job.log" | tr -s ' ')
+  for t in "$@"; do
+    if grep -q -F -- "$t" <<<"$log"; then
+      [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
+    else
+      [ "$want" = no ] || fail "$what: missing in the log: $t"
+    fi
+  done
+}
+
+cd -- "$scratch" || exit 2
+
+# Keys and list names lose the blanks at their ends, as written in the
+# text; a key shows as written in the placeholder before wordlark has run
+# and in the warning. Rows: the reference, the aux line's key and list, the
+# placeholder as LaTeX text (the document prints it after the reference, and
+# pdftotext must read the two alike), the term once wordlark has run.
+keys=(
+  '\wlk{ cpu }'      'cpu{glo}'  'cpu'                  'CPU'
+  '\wlk[ acr ]{cpu}' 'cpu{acr}'  'cpu'                  'CPU'
+  '\wlk{a_b}'        'a_b{glo}'  'a\_b'                 'A-B'
+  '\wlk{é}'          'é{glo}'    'é'                    'E-ACUTE'
+  '\wlk{<x>}'        '<x>{glo}'  '\textless x\textgreater' 'ANGLES'
+  '\wlkadd{ ram }'   'ram{glo}'  ''                     ''
+)
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+  '@entry{a_b, A-B, underscore}' '@entry{é, E-ACUTE, accent}' \
+  '@entry{<x>, ANGLES, angle brackets}' '@entry{ram, RAM, memory}' \
+  '@entry{gpu, GPU, graphics processing unit}' >keys.gdf
+for engine in "${engines[@]}"; do
+  job=keys-$engine
+  {
+    echo '\documentclass{article}'
+    echo '\usepackage{wordlark}'
+    echo '\begin{document}'
+    for ((i = 0; i < ${#keys[@]}; i += 4)); do
+      echo "Row $((i / 4)): ${keys[i]}."
+      [ -n "${keys[i + 2]}" ] && echo "Expected: \\textbf{${keys[i + 2]}??}."
+      echo
+    done
+    echo 'First \wlkac{ gpu }, then \wlkac{gpu}.'
+    echo '\printwordlark{Glossary}'
+    echo '\end{document}'
+  } >"$job.tex"
+  latex "$engine" "$job" || continue
+  for ((i = 0; i < ${#keys[@]}; i += 4)); do
+    row=$((i / 4)) ref=${keys[i]} pair=${keys[i + 1]}
+    key=${pair%\{*} list=${pair#*\{}
+    list=${list%\}}
+    grep -q -F -x "\\WLK@entry{$key}{p}{$list}{n}{1}" "$job.aux" ||
+      fail "$engine: $ref wrote no aux line for key '$key' of list '$list'"
+    if [ -n "${keys[i + 2]}" ]; then
+      shown=$(text "$job" | sed -n "s/.*Row $row: \([^.]*\)\. Expected: \([^.]*\)\..*/\1|\2/p")
+      [ "${shown%|*}" = "${shown#*|}" ] ||
+        fail "$engine: $ref before wordlark shows '${shown%|*}' instead of '${shown#*|}'"
+    fi
+    [ -n "${keys[i + 2]}" ] && log_has "$engine: $ref" "$job" yes "Term '$key' of list '$list' undefined"
+  done
+  lists "$job" keys && latex "$engine" "$job" || continue
+  for ((i = 0; i < ${#keys[@]}; i += 4)); do
+    [ -n "${keys[i + 3]}" ] && has_text "$engine: ${keys[i]} after wordlark" "$job" "Row $((i / 4)): ${keys[i + 3]}."
+  done
+  has_text "$engine: the first use of an acronym written with blanks" "$job" \
+    'First graphics processing unit (GPU), then GPU.' 'RAM memory 1'
+done
+
+# A list made from other references than those of the aux files: every run
+# warns until wordlark and makeindex have run, not only the one that changed
+# them, be it a term that the list shows or one that is in no database. A
+# run that only moved pages does not. Rows: the references, the runs
+# without wordlark, whether they warn, the list after the last of them; the
+# last row leaves the list file as it was, so that only wordlark's log tells
+# that wordlark has run.
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+  '@entry{gpu, GPU, graphics processing unit}' >stale.gdf
+stale=(
+  '\wlk{cpu} \wlk{gpu}'             1 no  'CPU central processing unit 1 GPU graphics processing unit 1'
+  '\wlk{cpu}'                       3 yes 'CPU central processing unit 1 GPU graphics processing unit 1'
+  '\wlk{cpu} \wlk{missing}'         2 yes 'CPU central processing unit 1 Acronyms'
+  '\newpage \wlk{cpu} \wlk{missing}' 2 no  'CPU central processing unit 2 Acronyms'
+  '\newpage \wlk{cpu}'              2 yes 'CPU central processing unit 2 Acronyms'
+)
+for engine in "${engines[@]}"; do
+  job=stale-$engine
+  rm -f "$job".*
+  for ((i = 0; i < ${#stale[@]}; i += 4)); do
+    refs=${stale[i]} runs=${stale[i + 1]} warns=${stale[i + 2]}
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+      '\begin{document}' "Text $refs." '\printwordlark{Glossary}' \
+      '\printwordlark[acr]{Acronyms}' '\end{document}' >"$job.tex"
+    # The list is made from the references of the row before.
+    if [ "$i" = 0 ]; then
+      latex "$engine" "$job" && lists "$job" stale && latex "$engine" "$job" || break
+    fi
+    for run in $(seq 1 "$runs"); do
+      latex "$engine" "$job" || break 2
+      # The first run of changed references warns anyway.
+      if [ "$run" -gt 1 ] || [ "$warns" = no ]; then
+        want=$warns
+        [ "$i" = 0 ] && want=no
+        log_has "$engine: $refs, run $run without wordlark" "$job" "$want" \
+          "The references have changed"
+      fi
+    done
+    has_text "$engine: $refs, before wordlark" "$job" "${stale[i + 3]}"
+    lists "$job" stale && latex "$engine" "$job" || break
+    log_has "$engine: $refs, after wordlark" "$job" no "The references have changed"
+  done
+done
+
+# A key defined in two database files: the text and every list show the
+# first definition, in the order of the files on wordlark's command line,
+# and a warning names the key. makeindex sorts the two lines of an
+# all-terms list by their text, which puts the second definition of cpu
+# first; the first definition of ram sorts first. The quoted @ checks that
+# the definition taken from wordlark's unsorted output is unquoted as
+# makeindex does.
+printf '%s\n' '@entry{cpu, CPU, from db1 at name"@host}' '@entry{ram, RAM0, from db1}' >db1.gdf
+printf '%s\n' '@entry{cpu, CPU2, from db2}' '@entry{ram, RAM1, from db2}' \
+  '@entry{gpu, GPU, only in db2}' >db2.gdf
+for engine in "${engines[@]}"; do
+  job=twice-$engine
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' 'Text \wlk{cpu}. \wlkall[all]' '\printwordlark{Glossary}' \
+    '\printwordlark[all]{All}' '\end{document}' >"$job.tex"
+  latex "$engine" "$job" && lists "$job" db1 db2 && latex "$engine" "$job" || continue
+  has_text "$engine: a key in two databases" "$job" 'Text CPU.' \
+    'Glossary CPU from db1 at name@host 1' \
+    'All CPU from db1 at name@host GPU only in db2 RAM0 from db1 1'
+  for key in cpu ram; do
+    log_has "$engine: a key in two databases" "$job" yes \
+      "The key '$key' is defined more than once in the database files."
+  done
+  log_has "$engine: a key in one database" "$job" no "The key 'gpu' is defined"
+done
+
+# A key that wordlark found in no database file: once the list file is up
+# to date, the warning says so, naming the files, instead of asking for a
+# run of wordlark that would not help; a key added since the list was made
+# still asks for it. With and without \wordlarkdatabase.
+printf '%s\n' '@entry{cpu, CPU, central processing unit}' >miss.gdf
+for engine in "${engines[@]}"; do
+  for named in yes no; do
+    job=miss-$engine-$named
+    # write_missing REFS: the document with those references.
+    write_missing() {
+      {
+        echo '\documentclass{article}'
+        echo '\usepackage{wordlark}'
+        [ "$named" = yes ] && echo '\wordlarkdatabase{miss}'
+        echo '\begin{document}'
+        echo "Text $1."
+        echo '\printwordlark{Glossary}'
+        echo '\end{document}'
+      } >"$job.tex"
+    }
+    line=4
+    [ "$named" = yes ] && line=5
+    files='It is in none of the database files that wordlark read.'
+    [ "$named" = yes ] && files='It is in none of the database files: miss.'
+    run="Term 'missing' of list 'glo' undefined on input line $line. Run wordlark"
+    none="Term 'missing' of list 'glo' undefined on input line $line. $files"
+    write_missing '\wlk{cpu} \wlk{missing}'
+    latex "$engine" "$job" || continue
+    log_has "$engine, $named: before wordlark" "$job" yes "$run" \
+      "There were undefined terms. Run wordlark"
+    log_has "$engine, $named: before wordlark" "$job" no "$none"
+    lists "$job" miss && latex "$engine" "$job" || continue
+    log_has "$engine, $named: after wordlark" "$job" yes "$none" \
+      "There were terms in none of the database files"
+    log_has "$engine, $named: after wordlark" "$job" no "$run" "There were undefined terms"
+    write_missing '\wlk{cpu} \wlk{missing} \wlk{other}'
+    latex "$engine" "$job" || continue
+    log_has "$engine, $named: a key added" "$job" yes "$none" \
+      "Term 'other' of list 'glo' undefined on input line $line. Run wordlark" \
+      "There were undefined terms. Run wordlark"
+  done
+done
+
+finish

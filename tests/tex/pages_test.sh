@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Every reference carries the page where its term is printed, above all one
+# that opens a paragraph, where a page break can fall between the start of
+# the paragraph and the text.
+#
+#   pages_test.sh SOURCE_DIR
+#
+# The document has a run of paragraphs for each way a reference can open
+# one; each term is undefined, so it prints as "KEY??", and the page of
+# every aux line must be the page where pdftotext finds that text. \wlkadd
+# prints nothing: its paragraph opens with the text "KEY??" instead. Built
+# with pdflatex, with pdflatex and hyperref, and with lualatex where it is installed.
+
+test_name=tex/pages
+here=$(cd -- "$(dirname -- "$0")" && pwd)
+# shellcheck source-path=SCRIPTDIR source=common.sh
+source "$here/common.sh"
+
+if [ $# -ne 1 ]; then
+  echo "usage: pages_test.sh SOURCE_DIR" >&2
+  exit 2
+fi
+source_dir=$(cd -- "$1" && pwd) || exit 2
+skip_unless pdflatex pdftotext
+
+export TEXINPUTS=$source_dir/tex:
+cd -- "$scratch" || exit 2
+
+filler='is the start of a paragraph. Lorem ipsum dolor sit amet, consectetur
+adipiscing elit, sed do eiusmod tempor. Lorem ipsum dolor sit amet, consectetur
+adipiscing elit, sed do eiusmod tempor incididunt ut labore. Lorem ipsum.'
+
+# The ways to open a paragraph: a prefix of the keys, then what comes before
+# the key and what comes after it, up to the filler text.
+forms=(
+  p '' ''
+  a '\wlkac{' '}'
+  d '\wlkdesc[acr]{' '}'
+  i '\item \wlk{' '}'
+  w '\wlkadd{' '}
+
+'
+)
+
+# write_document HYPERREF: test.tex with 60 paragraphs of each form.
+write_document() {
+  {
+    echo '\documentclass{article}'
+    [ "$1" = yes ] && echo '\usepackage{hyperref}'
+    echo '\usepackage{wordlark}'
+    echo '\begin{document}'
+    local f n key
+    for ((f = 0; f < ${#forms[@]}; f += 3)); do
+      [ "${forms[f]}" = i ] && echo '\begin{itemize}'
+      for n in $(seq 1 60); do
+        key=${forms[f]}$n
+        # Paragraphs of different lengths, so that page breaks fall before
+        # some of them and inside others.
+        text=$filler$(printf ' Ut enim ad minim veniam.%.0s' $(seq 0 $((n % 5))))
+        case ${forms[f]} in
+          p) printf '\\wlk{%s} %s\n\n' "$key" "$text" ;;
+          w) printf '%s%s%s%s?? %s\n\n' "${forms[f + 1]}" "$key" "${forms[f + 2]}" "$key" "$text" ;;
+          *) printf '%s%s%s %s\n\n' "${forms[f + 1]}" "$key" "${forms[f + 2]}" "$text" ;;
+        esac
+      done
+      [ "${forms[f]}" = i ] && echo '\end{itemize}'
+    done
+    echo '\end{document}'
+  } >test.tex
+}
+
+for variant in pdflatex hyperref lualatex; do
+  engine=pdflatex hyperref=no
+  [ "$variant" = lualatex ] && engine=lualatex
+  [ "$variant" = hyperref ] && hyperref=yes
+  if ! command -v "$engine" >/dev/null 2>&1; then
+    echo "$test_name: $engine is not installed: its run is left out"
+    continue
+  fi
+  write_document "$hyperref"
+  rm -f test.aux
+  run_step "$variant.out" "$engine" -interaction=nonstopmode -halt-on-error test || continue
+  # KEY PAGE for each term printed, and for each aux line.
+  pdftotext test.pdf - | awk 'BEGIN { RS = "\f" } {
+      n = split($0, lines, "\n")
+      for (i = 1; i <= n; i++)
+        if (match(lines[i], /[padiw][0-9]+\?\?/))
+          print substr(lines[i], RSTART, RLENGTH - 2), NR
+    }' | sort >printed.txt
+  sed -n 's/^\\WLK@entry{\([^}]*\)}{p}{[a-z]*}{n}{\([^}]*\)}$/\1 \2/p' test.aux |
+    sort >written.txt
+  if [ "$(wc -l <written.txt)" -ne 300 ]; then
+    fail "$variant: $(wc -l <written.txt) aux lines instead of 300"
+  fi
+  if ! cmp -s printed.txt written.txt; then
+    fail "$variant: the pages of the aux lines (+) are not those where the terms are printed (-):"
+    diff printed.txt written.txt | grep '^[<>]' | head -n 20
+  fi
+done
+
+finish
