@@ -241,4 +241,47 @@ for engine in "${engines[@]}"; do
   done
 done
 
+# The first use of an acronym is the first place in the body where the
+# reader sees it: not a measuring pass (a caption longer than a line, which
+# LaTeX sets twice; amsmath's align, which measures its cells, and \text in
+# it, which sets its text in four styles), not the table of contents, which
+# shows the short form. It settles in the second run after wordlark, which
+# warns until then. A reset makes the next use a first one again.
+printf '%s\n' '@entry{x, X, ex long}' '@entry{gpu, GPU, graphics processing unit}' \
+  '@entry{ram, RAM, random-access memory}' >first.gdf
+for engine in "${engines[@]}"; do
+  for hyperref in yes no; do
+    job=first-$engine-$hyperref
+    {
+      echo '\documentclass{article}'
+      echo '\usepackage{amsmath}'
+      [ "$hyperref" = yes ] && echo '\usepackage{hyperref}'
+      echo '\usepackage{wordlark}'
+      echo '\providecommand\texorpdfstring[2]{#1}'
+      echo '\begin{document}'
+      echo '\tableofcontents'
+      echo '\section{Intro to \texorpdfstring{\wlkac{x}}{X}}'
+      echo 'Then \wlkac{x} again.'
+      echo '\begin{figure}[h]'
+      echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu} in it and more.}'
+      echo '\end{figure}'
+      echo 'Later \wlkac{gpu}.'
+      echo '\begin{align} a &= b \text{ with \wlkac{ram}} \end{align}'
+      echo 'Later \wlkac{ram}.'
+      echo '\wlkacreset{x}Reset \wlkac{x}, \wlkac{x}. \wlkacresetall All \wlkac{gpu}, \wlkac{gpu}.'
+      echo '\printwordlark[acr]{Acronyms}'
+      echo '\end{document}'
+    } >"$job.tex"
+    what="$engine, hyperref $hyperref: first uses"
+    latex "$engine" "$job" && lists "$job" first && latex "$engine" "$job" || continue
+    log_has "$what" "$job" yes "The first use of an acronym was in a box that was not typeset."
+    latex "$engine" "$job" || continue
+    log_has "$what" "$job" no "The first use of an acronym"
+    has_text "$what" "$job" 'Contents 1 Intro to X 1 1 Intro to ex long (X) Then X again.' \
+      'with graphics processing unit (GPU) in it and more.' 'Later GPU.' \
+      'b with random-access memory (RAM)' 'Later RAM.' \
+      'Reset ex long (X), X. All graphics processing unit (GPU), GPU.'
+  done
+done
+
 finish
