@@ -284,4 +284,43 @@ for engine in "${engines[@]}"; do
   done
 done
 
+# References in headings of the book class, whose running heads upper-case
+# the heading: the key never changes case, the head and the table of
+# contents print the term (upper-cased in the head) and add no page; the
+# only aux lines are those of the headings and the text, on page 3.
+printf '%s\n' '@entry{gpu, Graphics, graphics processing unit}' \
+  '@entry{UP, Upper, a key in capitals}' '@entry{ram, RAM, random-access memory}' >heads.gdf
+for engine in "${engines[@]}"; do
+  for hyperref in yes no; do
+    job=heads-$engine-$hyperref
+    {
+      echo '\documentclass{book}'
+      [ "$hyperref" = yes ] && echo '\usepackage{hyperref}'
+      echo '\usepackage{wordlark}'
+      echo '\providecommand\texorpdfstring[2]{#1}'
+      echo '\begin{document}'
+      echo '\tableofcontents'
+      echo '\chapter{The \texorpdfstring{\wlk{gpu}}{gpu} chapter}'
+      echo 'Text \wlkac{ram}.'
+      echo '\section{About \texorpdfstring{\wlk{UP}}{UP} and \texorpdfstring{\wlkac{ram}}{RAM}}'
+      echo 'Some text.\newpage More text.\newpage More text.\newpage Last.'
+      echo '\printwordlark{Glossary}'
+      echo '\end{document}'
+    } >"$job.tex"
+    what="$engine, hyperref $hyperref: headings"
+    latex "$engine" "$job" || continue
+    has_text "$what, before wordlark" "$job" 'CHAPTER 1. THE gpu?? CHAPTER' '1.1. ABOUT UP?? AND ram??'
+    log_has "$what, before wordlark" "$job" no "Term 'GPU'" "Term 'RAM'"
+    lists "$job" heads && latex "$engine" "$job" && latex "$engine" "$job" || continue
+    has_text "$what" "$job" '1 The Graphics chapter' \
+      'Chapter 1 The Graphics chapter Text random-access memory (RAM). 1.1 About Upper and RAM' \
+      'CHAPTER 1. THE GRAPHICS CHAPTER' '1.1. ABOUT UPPER AND RAM' 'Upper a key in capitals 3'
+    grep '^\\WLK@entry' "$job.aux" | sort >heads-lines.txt
+    printf '%s\n' '\WLK@entry{UP}{p}{glo}{n}{3}' '\WLK@entry{gpu}{p}{glo}{n}{3}' \
+      '\WLK@entry{ram}{p}{acr}{n}{3}' '\WLK@entry{ram}{p}{acr}{n}{3}' | sort >heads-expected.txt
+    cmp -s heads-lines.txt heads-expected.txt ||
+      fail "$what: the aux lines are not those of the text: $(tr '\n' ' ' <heads-lines.txt)"
+  done
+done
+
 finish
