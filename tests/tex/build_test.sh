@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Small documents built with the four commands of the README, each checked
-# for one thing an author relies on (the comment before each part says
-# which), with pdftotext and the aux and log files.
+# for one thing an author relies on, with pdftotext and the aux and log
+# files: keys written with blanks or special characters; a list file made
+# from other references than those of the aux files; a key defined in two
+# databases; a key in no database; the first use of an acronym in captions,
+# align and the table of contents; references in headings and running
+# heads. The comment before each part says more. pdflatex and lualatex
+# (where it is installed), with and without hyperref where links are made.
 #
 #   build_test.sh WORDLARK SOURCE_DIR
 
+# The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2028
+# 'step && step || continue' goes on with the next case after a failed
+# step, which run_step has reported.
+# shellcheck disable=SC2015
 test_name=tex/build
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
