@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # Small documents built with the four commands of the README, each checked
-# for one thing an author relies on (the comment before each part says
-# which), with pdftotext and the aux and log files.
+# for one thing an author relies on, with pdftotext and the aux and log
+# files: keys written with blanks or special characters; a list file made
+# from other references than those of the aux files; a key defined in two
+# databases; a key in no database; the first use of an acronym in captions,
+# align and the table of contents; references in headings and running
+# heads. The comment before each part says more. pdflatex and lualatex
+# (where it is installed), with and without hyperref where links are made.
 #
 #   build_test.sh WORDLARK SOURCE_DIR
 
+# The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2028
+# 'step && step || continue' goes on with the next case after a failed
+# step, which run_step has reported.
+# shellcheck disable=SC2015
 test_name=tex/build
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
@@ -238,6 +248,88 @@ for engine in "${engines[@]}"; do
     log_has "$engine, $named: a key added" "$job" yes "$none" \
       "Term 'other' of list 'glo' undefined on input line $line. Run wordlark" \
       "There were undefined terms. Run wordlark"
+  done
+done
+
+# The first use of an acronym is the first place in the body where the
+# reader sees it: not a measuring pass (a caption longer than a line, which
+# LaTeX sets twice; amsmath's align, which measures its cells, and \text in
+# it, which sets its text in four styles), not the table of contents, which
+# shows the short form. It settles in the second run after wordlark, which
+# warns until then. A reset makes the next use a first one again.
+printf '%s\n' '@entry{x, X, ex long}' '@entry{gpu, GPU, graphics processing unit}' \
+  '@entry{ram, RAM, random-access memory}' >first.gdf
+for engine in "${engines[@]}"; do
+  for hyperref in yes no; do
+    job=first-$engine-$hyperref
+    {
+      echo '\documentclass{article}'
+      echo '\usepackage{amsmath}'
+      [ "$hyperref" = yes ] && echo '\usepackage{hyperref}'
+      echo '\usepackage{wordlark}'
+      echo '\providecommand\texorpdfstring[2]{#1}'
+      echo '\begin{document}'
+      echo '\tableofcontents'
+      echo '\section{Intro to \texorpdfstring{\wlkac{x}}{X}}'
+      echo 'Then \wlkac{x} again.'
+      echo '\begin{figure}[h]'
+      echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu} in it and more.}'
+      echo '\end{figure}'
+      echo 'Later \wlkac{gpu}.'
+      echo '\begin{align} a &= b \text{ with \wlkac{ram}} \end{align}'
+      echo 'Later \wlkac{ram}.'
+      echo '\wlkacreset{x}Reset \wlkac{x}, \wlkac{x}. \wlkacresetall All \wlkac{gpu}, \wlkac{gpu}.'
+      echo '\printwordlark[acr]{Acronyms}'
+      echo '\end{document}'
+    } >"$job.tex"
+    what="$engine, hyperref $hyperref: first uses"
+    latex "$engine" "$job" && lists "$job" first && latex "$engine" "$job" || continue
+    log_has "$what" "$job" yes "The first use of an acronym was in a box that was not typeset."
+    latex "$engine" "$job" || continue
+    log_has "$what" "$job" no "The first use of an acronym"
+    has_text "$what" "$job" 'Contents 1 Intro to X 1 1 Intro to ex long (X) Then X again.' \
+      'with graphics processing unit (GPU) in it and more.' 'Later GPU.' \
+      'b with random-access memory (RAM)' 'Later RAM.' \
+      'Reset ex long (X), X. All graphics processing unit (GPU), GPU.'
+  done
+done
+
+# References in headings of the book class, whose running heads upper-case
+# the heading: the key never changes case, the head and the table of
+# contents print the term (upper-cased in the head) and add no page; the
+# only aux lines are those of the headings and the text, on page 3.
+printf '%s\n' '@entry{gpu, Graphics, graphics processing unit}' \
+  '@entry{UP, Upper, a key in capitals}' '@entry{ram, RAM, random-access memory}' >heads.gdf
+for engine in "${engines[@]}"; do
+  for hyperref in yes no; do
+    job=heads-$engine-$hyperref
+    {
+      echo '\documentclass{book}'
+      [ "$hyperref" = yes ] && echo '\usepackage{hyperref}'
+      echo '\usepackage{wordlark}'
+      echo '\providecommand\texorpdfstring[2]{#1}'
+      echo '\begin{document}'
+      echo '\tableofcontents'
+      echo '\chapter{The \texorpdfstring{\wlk{gpu}}{gpu} chapter}'
+      echo 'Text \wlkac{ram}.'
+      echo '\section{About \texorpdfstring{\wlk{UP}}{UP} and \texorpdfstring{\wlkac{ram}}{RAM}}'
+      echo 'Some text.\newpage More text.\newpage More text.\newpage Last.'
+      echo '\printwordlark{Glossary}'
+      echo '\end{document}'
+    } >"$job.tex"
+    what="$engine, hyperref $hyperref: headings"
+    latex "$engine" "$job" || continue
+    has_text "$what, before wordlark" "$job" 'CHAPTER 1. THE gpu?? CHAPTER' '1.1. ABOUT UP?? AND ram??'
+    log_has "$what, before wordlark" "$job" no "Term 'GPU'" "Term 'RAM'"
+    lists "$job" heads && latex "$engine" "$job" && latex "$engine" "$job" || continue
+    has_text "$what" "$job" '1 The Graphics chapter' \
+      'Chapter 1 The Graphics chapter Text random-access memory (RAM). 1.1 About Upper and RAM' \
+      'CHAPTER 1. THE GRAPHICS CHAPTER' '1.1. ABOUT UPPER AND RAM' 'Upper a key in capitals 3'
+    grep '^\\WLK@entry' "$job.aux" | sort >heads-lines.txt
+    printf '%s\n' '\WLK@entry{UP}{p}{glo}{n}{3}' '\WLK@entry{gpu}{p}{glo}{n}{3}' \
+      '\WLK@entry{ram}{p}{acr}{n}{3}' '\WLK@entry{ram}{p}{acr}{n}{3}' | sort >heads-expected.txt
+    cmp -s heads-lines.txt heads-expected.txt ||
+      fail "$what: the aux lines are not those of the text: $(tr '\n' ' ' <heads-lines.txt)"
   done
 done
 

@@ -73,6 +73,7 @@ export TEXINPUTS=$scratch/tree/tex: INDEXSTYLE=$scratch/tree/tex:
 # and enters it.
 project() {
   mkdir -p -- "$scratch/$1" && cd -- "$scratch/$1" || exit 2
+  # shellcheck disable=SC2016  # Perl, not shell, expands $ENV there
   printf '%s\n' '$wordlark = $ENV{WORDLARK};' \
     "do '$scratch/tree/tex/latexmkrc' or die \"cannot load the rule: \$@ \$!\\n\";" \
     >latexmkrc

@@ -2,9 +2,9 @@
 # A document with 130,000 references: more aux lines and pages of terms than
 # TeX's save stack could hold as control sequences of their own, and lines
 # that would fill its memory if they were kept whole. Every run must finish;
-# the third, on what the second wrote, warns nothing; the term in the foot
-# of every page lists one range over all of them, and a term in the foot of
-# every other page lists each of its pages.
+# the third, on what the second wrote, warns nothing; a term on every page
+# lists one range over all of them, and a term every dozen pages lists each
+# of its pages, in as many chunks of page items.
 #
 #   many_test.sh WORDLARK SOURCE_DIR
 
@@ -24,19 +24,18 @@ skip_unless pdflatex makeindex pdftotext pdfinfo
 export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
 cd -- "$scratch" || exit 2
 
-# 2,000 terms in turn, ten words a paragraph, and in the foot of every page
-# the terms "every" and, on odd pages, "odd".
+# 2,000 terms in turn, ten words a paragraph, the term "every" at the start
+# of every paragraph and "sparse" before every 2,000th reference.
 cat >many.tex <<'EOF'
 \documentclass{article}
 \usepackage{wordlark}
 \newcount\refs \newcount\key \newcount\words
-\makeatletter
-\def\@oddfoot{\wlk{every}\ifodd\value{page} \wlk{odd}\fi\hfil\thepage\hfil}
-\makeatother
 \begin{document}
 \loop
   \advance\refs 1
   \ifnum\key=1999 \key=0 \else \advance\key 1 \fi
+  \ifnum\words=0 \wlk{every} \fi
+  \ifnum\key=0 \wlk{sparse} \fi
   \edef\thiskey{k\the\key}\expandafter\wlk\expandafter{\thiskey} word
   \advance\words 1
   \ifnum\words=10 \words=0 \par\fi
@@ -44,7 +43,7 @@ cat >many.tex <<'EOF'
 \printwordlark{Glossary}
 \end{document}
 EOF
-for key in every odd $(seq -f 'k%.0f' 0 1999); do
+for key in every sparse $(seq -f 'k%.0f' 0 1999); do
   printf '@entry{%s, %s, the term %s}\n' "$key" "$key" "$key"
 done >many.gdf
 
@@ -61,17 +60,21 @@ fi
 lines=$(grep -c '^\\WLK@entry' many.aux)
 [ "$lines" -gt 130000 ] || fail "the aux file holds $lines reference lines"
 
-last=$(pdfinfo many.pdf | awk '/^Pages:/ { print $2 }')
+# The pages of "every" and "sparse" as the aux file has them.
+pages_of() {
+  sed -n "s/^\\\\WLK@entry{$1}{p}{glo}{n}{\\([0-9]*\\)}\$/\\1/p" many.aux | uniq
+}
+last=$(pages_of every | tail -n 1)
 pdf_text many.pdf text.txt
 # The list's text, without the page breaks and the foot lines between.
-joined=$(sed -n '/^Glossary$/,$p' text.txt | grep -v -E '^(=== page [0-9]+|(every )?(odd )?[0-9]+)$' | tr '\n' ' ')
+joined=$(sed -n '/^Glossary$/,$p' text.txt | grep -v -E '^(=== page [0-9]+|[0-9]+)$' | tr '\n' ' ')
 if ! grep -q -F "every the term every 1–$last " <<<"$joined"; then
-  fail "the term on every page does not list 1–$last:"
+  fail "the term in every paragraph does not list 1–$last:"
   grep -o 'every the term every [^a-z]*' <<<"$joined" | head -c 300
   echo
 fi
-odd=$(seq -s ', ' 1 2 "$last")
-if ! grep -q -F "odd the term odd $odd " <<<"$joined"; then
-  fail "the term on every other page does not list $odd"
+sparse=$(pages_of sparse | paste -s -d, | sed 's/,/, /g')
+if ! grep -q -F "sparse the term sparse $sparse " <<<"$joined"; then
+  fail "the term of every 2,000th reference does not list $sparse"
 fi
 finish

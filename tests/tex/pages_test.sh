@@ -11,6 +11,8 @@
 # prints nothing: its paragraph opens with the text "KEY??" instead. Built
 # with pdflatex, with pdflatex and hyperref, and with lualatex where it is installed.
 
+# The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2028
 test_name=tex/pages
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
