@@ -97,9 +97,14 @@ links() {
   run_step "$job-latex4.out" pdflatex -interaction=nonstopmode -halt-on-error \
     "\\pdfcompresslevel=0 \\pdfobjcompresslevel=0 \\input{$job}" || return 1
   grep -a -o '/S */GoTo */D *([^)]*)' "$job.pdf" | sed 's/.*(\(.*\))$/\1/' >"$job-links.txt"
-  pdfinfo -dests "$job.pdf" | sed -n 's/.*"\(.*\)"$/\1/p' | sort -u >"$job-dests.txt"
+  # pdfTeX replaces a destination that does not exist by one that shows
+  # the whole page, and says so in the log; those are left out here.
+  pdfinfo -dests "$job.pdf" | grep -v '\[ Fit ' | sed -n 's/.*"\(.*\)"$/\1/p' |
+    sort -u >"$job-dests.txt"
   sort -u "$job-links.txt" | comm -23 - "$job-dests.txt" >"$job-dangling.txt"
   [ -s "$job-dangling.txt" ] && fail "$job: links to destinations that do not exist: $(cat "$job-dangling.txt")"
+  grep -q 'has been referenced but does not exist' "$job.log" &&
+    fail "$job: the log names links to destinations that do not exist"
   return 0
 }
 
@@ -183,6 +188,13 @@ for ((i = 0; i < ${#cases[@]}; i += 5)); do
       expected=$here/styles/$name-hyperref.txt
     fi
     check_equal "$job: text of the lists" "$expected" "$job.txt"
+    # A list of the long style in one column is a longtable, which records
+    # its widths in the aux file; one in columns is not.
+    if [ "$name" = long ] || [ "$name" = setup ]; then
+      grep -q '^\\gdef \\LT@' "$job.aux" || fail "$job: the long style made no longtable"
+    elif [ "$name" = long-columns ]; then
+      grep -q '^\\gdef \\LT@' "$job.aux" && fail "$job: a longtable in columns"
+    fi
     if [ "$variant" = hyperref ]; then
       links "$job" || continue
       for dest in $dests; do
