@@ -13,6 +13,9 @@
 # document is built in a scratch directory with the four commands of the
 # README, and each picture is the part of a page that holds its words (the
 # page number left out), cropped by pdflatex and rendered by pdftoppm.
+
+# The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2028
 set -eu
 
 here=$(cd -- "$(dirname -- "$0")" && pwd)
