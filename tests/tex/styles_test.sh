@@ -13,7 +13,8 @@
 # names the link destinations that its hyperref build must hold, and no
 # link may point to a destination that does not exist. The second LaTeX
 # run after wordlark must warn of nothing but the cross-reference to a key
-# that no list holds, which every row has.
+# that no list holds, which every row has; the first, before wordlark,
+# warns about the keys of the cross-references as undefined terms.
 #
 # Then: a list long enough to break across pages, in each style, in the
 # article and the book classes, with pdflatex and lualatex (where it is
@@ -174,6 +175,13 @@ for ((i = 0; i < ${#cases[@]}; i += 5)); do
       echo '\end{document}'
     } >"$job.tex"
     build pdflatex "$job" terms || continue
+    # Before wordlark has run, the keys of the cross-references are
+    # undefined terms, as those of references are.
+    first=$(tr '\n' ' ' <"$job-latex1.out" | sed 's/(wordlark) *//g' | tr -s ' ')
+    for key in processor zest; do
+      grep -q -F "Term '$key' of list 'glo' undefined" <<<"$first" ||
+        fail "$job: the first run did not warn about '$key'"
+    done
     log=$(log_text "$job")
     grep -q -F "Package wordlark Warning: \\wordlarkseealso[glo]{zest} refers to the key 'gone', which list 'glo' does not hold. Reference it in the text (\\wlkadd[glo]{gone} adds it without printing anything), or correct the key." <<<"$log" ||
       fail "$job: no warning about the key 'gone'"
