@@ -215,7 +215,8 @@ for ((i = 0; i < ${#cases[@]}; i += 5)); do
 done
 
 # A list long enough to break across pages: 150 terms with descriptions of
-# a few lines, all in the list through \wlkall.
+# a few lines, all in the list through \wlkall, one of them with a
+# cross-reference to the first and the last.
 for ((k = 1; k <= 150; k++)); do
   printf '@entry{term%03d, term %03d, the description of entry number %03d, which is long enough to fill a line or two of its column}\n' "$k" "$k" "$k"
 done >many.gdf
@@ -225,17 +226,20 @@ for engine in "${engines[@]}"; do
       n=$((n + 1))
       job=many$n-$engine-$class
       printf '%s\n' "\\documentclass{$class}" '\usepackage{wordlark}' \
-        '\usepackage{hyperref}' '\begin{document}' '\wlkall' \
+        '\usepackage{hyperref}' '\wordlarkseealso{term002}{term001, term150}' \
+        '\begin{document}' '\wlkall' \
         "\\printwordlark[glo][$options]{Glossary}" '\end{document}' >"$job.tex"
       build "$engine" "$job" many || continue
       what="$engine, $class, $options"
       pages=$(pdfinfo "$job.pdf" | sed -n 's/^Pages: *//p')
       [ "${pages:-0}" -ge 3 ] || fail "$what: the list took $pages pages, not 3 or more"
-      pdftotext "$job.pdf" - | tr '\f' '\n' | grep -o '^term [0-9]*' >"$job-terms.txt"
+      pdftotext "$job.pdf" - | tr '\f' '\n' | grep -o -E '^term [0-9]{3}( |$)' | sed 's/ $//' >"$job-terms.txt"
       for ((k = 1; k <= 150; k++)); do printf 'term %03d\n' "$k"; done >many-expected.txt
       cmp -s many-expected.txt "$job-terms.txt" ||
         fail "$what: the terms are not all there once in order: $(diff many-expected.txt "$job-terms.txt" | head -n 5)"
       grep -q '^! ' "$job.log" && fail "$what: errors in the log"
+      pdftotext "$job.pdf" - | tr -s ' \n' '  ' | grep -q -F '(see also term 001, term 150)' ||
+        fail "$what: no cross-reference after term 002"
       last=$(pdftotext -f "$pages" -l "$pages" "$job.pdf" - | grep -c '^term [0-9]')
       [ "$last" -gt 0 ] || fail "$what: the last page holds no term"
     done
