@@ -211,4 +211,110 @@ for engine in "${engines[@]}"; do
   done
 done
 
+# Headings of the book class, whose running heads upper-case the heading:
+# the head upper-cases the form, a declared plural included, and the key
+# never; the table of contents shows the form with its capital, the short
+# form of an acronym, and spends no first use; neither adds a page, so the
+# only aux lines are those of the headings and the text, on page 3.
+for engine in "${engines[@]}"; do
+  for hyperref in yes no; do
+    job=heads-$engine-$hyperref
+    what="$engine, hyperref $hyperref: headings"
+    {
+      echo '\documentclass{book}'
+      [ "$engine" = pdflatex ] && echo '\usepackage[T1]{fontenc}'
+      [ "$hyperref" = yes ] && echo '\usepackage{hyperref}'
+      echo '\usepackage{wordlark}'
+      echo '\wordlarkplural{mouse}{mice}'
+      echo '\wordlarkacplural{lod}{}{levels of detail}'
+      echo '\providecommand\texorpdfstring[2]{#1}'
+      echo '\begin{document}'
+      echo '\tableofcontents'
+      echo '\chapter{\texorpdfstring{\Wlkpl{mouse}}{Mice} and \texorpdfstring{\wlkaclongpl{lod}}{levels}}'
+      echo 'Text \wlkac{cpu}.'
+      echo '\section{\texorpdfstring{\Wlkacpl{gpu}}{GPUs} and \texorpdfstring{\Wlk{elan}}{Elan}}'
+      echo 'Some text.\newpage More text.\newpage More text.\newpage Last \wlkacpl{gpu}.'
+      echo '\end{document}'
+    } >"$job.tex"
+    latex "$engine" "$job" || continue
+    has_text "$what, before wordlark" "$job" 'CHAPTER 1. mouse?? AND lod??' \
+      '1.1. gpu?? AND elan??'
+    lists "$job" && latex "$engine" "$job" && latex "$engine" "$job" || continue
+    has_text "$what" "$job" '1 Mice and levels of detail' '1.1 GPUs and Élan vital' \
+      'Chapter 1 Mice and levels of detail Text central processing unit (CPU).' \
+      '1.1 Graphics processing units (GPUs) and Élan vital' \
+      'CHAPTER 1. MICE AND LEVELS OF DETAIL' '1.1. GPUS AND ÉLAN VITAL' 'Last GPUs.'
+    grep '^\\WLK@entry' "$job.aux" | sort >heads-lines.txt
+    printf '%s\n' '\WLK@entry{mouse}{p}{glo}{n}{3}' '\WLK@entry{lod}{p}{acr}{n}{3}' \
+      '\WLK@entry{cpu}{p}{acr}{n}{3}' '\WLK@entry{gpu}{p}{acr}{n}{3}' \
+      '\WLK@entry{elan}{p}{glo}{n}{3}' '\WLK@entry{gpu}{p}{acr}{n}{6}' | sort >heads-expected.txt
+    cmp -s heads-lines.txt heads-expected.txt ||
+      fail "$what: the aux lines are not those of the text: $(tr '\n' ' ' <heads-lines.txt)"
+  done
+done
+
+# Marking an acronym as used is a use that shows nothing: the first use is
+# the first of the uses and marks that is shipped out. A use in a box that
+# is thrown away before the mark spends nothing, and the mark spends the
+# first use; in a caption set twice, the use before the mark in the caption
+# that is typeset is the first. A use only in a box that is thrown away
+# settles too, instead of asking for another run every time. Two runs after
+# wordlark settle it all: the second neither warns nor changes the text.
+for engine in "${engines[@]}"; do
+  job=unset-$engine
+  {
+    echo '\documentclass{article}'
+    echo '\usepackage{wordlark}'
+    echo '\begin{document}'
+    echo '\sbox0{\wlkac{cpu}}\wlkacunset{cpu}A: \wlkac{cpu}.'
+    echo '\begin{figure}[h]'
+    echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu}\wlkacunset{gpu} in it and more.}'
+    echo '\end{figure}'
+    echo 'B: \wlkac{gpu}. \sbox0{\wlkac{box}}\wlkadd[acr]{box}C: \wlkac{os}\wlkacunset{os}, \wlkac{os}.'
+    echo '\end{document}'
+  } >"$job.tex"
+  latex "$engine" "$job" && lists "$job" && latex "$engine" "$job" || continue
+  for run in 2 3; do
+    latex "$engine" "$job" || continue 2
+    has_text "$engine: marks as used, run $run after wordlark" "$job" 'A: CPU.' 'B: GPU.' \
+      'with graphics processing unit (GPU) in it and more.' 'C: operating system (OS), OS.'
+    log_has "$engine: marks as used, run $run after wordlark" "$job" no \
+      "The first use of an acronym"
+  done
+done
+
+# Bad input: a preamble line and a body, and the error that the log must
+# hold; no aux line may be written.
+errors=(
+  '\wordlarkplural{mouse}{}' ''
+  "\\wordlarkplural: the plural of key 'mouse' of list 'glo' is empty. Give the plural, or remove the declaration to get the term with 's' after it."
+  '\wordlarkacplural{cpu}{ }{}' ''
+  "\\wordlarkacplural: the plural of key 'cpu' of list 'acr' is empty."
+  '\wordlarkplural{*}{all}' ''
+  "\\wordlarkplural: the key '*' stands for all terms, which share no plural: give the key of one term."
+  '\wordlarkplural[a|b]{k}{ks}' '' "The list name 'a|b' cannot go into a reference"
+  '\wordlarkacplural{a#b}{x}{y}' '' "The key 'a#b' cannot go into a reference"
+  '' '\wordlarkplural{mouse}{mice}'
+  "\\wordlarkplural belongs in the preamble, where every reference sees it: move it before \\begin{document}."
+  '' '\wordlarkacplural{cpu}{CPUs}{}' "\\wordlarkacplural belongs in the preamble"
+  '' '\wlkacunset{*}'
+  "\\wlkacunset: the key '*' stands for all terms: use \\wlkacunsetall to mark them all as used."
+  '' '\wlkacunset{a@b}' "The key 'a@b' cannot go into a reference"
+  '' '\Wlk{a#b}' "The key 'a#b' cannot go into a reference"
+  '' '\wlkacpl{ }' "The key '' cannot go into a reference"
+  '' '\Wlkac{*}' "The key '*' is reserved"
+  '' '\Wlkpl[]{k}' "The list name '' cannot go into a reference"
+)
+for ((i = 0; i < ${#errors[@]}; i += 3)); do
+  preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$preamble" \
+    '\begin{document}' "$body" '\end{document}' >error.tex
+  rm -f error.aux error.log
+  pdflatex -interaction=nonstopmode error >error.out 2>&1
+  log_has "$preamble$body" error yes "Package wordlark Error: $message"
+  if grep -q '^\\WLK@entry' error.aux; then
+    fail "$preamble$body: an aux line was written all the same"
+  fi
+done
+
 finish
