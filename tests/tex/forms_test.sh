@@ -66,7 +66,8 @@ has_text() {
   for t in "$@"; do
     if ! grep -q -F -- "$t" <<<"$all"; then
       row=$(grep -o -- "${t%%:*}: [^.]*\." <<<"$all" | head -n 1)
-      fail "$what: the PDF lacks '$t'${row:+, it has '$row'}"
+      [ -n "$row" ] && row=", it has '$row'"
+      fail "$what: the PDF lacks '$t'$row"
     fi
   done
 }
@@ -140,7 +141,7 @@ forms=(
 before=('Row 0: elan??.' 'Row 12: mouse??.' 'Row 14: cpu??.' 'Row 18: ram??.')
 # The declarations; the last two warn, and so does \wlkacunset of a key that
 # the text never references, once wordlark has run.
-preamble=(
+declarations=(
   '\wordlarkplural{mouse}{mice}'
   '\wordlarkacplural{ram}{}{random-access memories}'
   '\wordlarkacplural[acr]{lod}{}{levels of detail}'
@@ -162,7 +163,7 @@ for engine in "${engines[@]}"; do
       [ "$engine" = pdflatex ] && echo '\usepackage[T1]{fontenc}'
       [ "$hyperref" = yes ] && echo '\usepackage{hyperref}'
       echo '\usepackage{wordlark}'
-      printf '%s\n' "${preamble[@]}"
+      printf '%s\n' "${declarations[@]}"
       echo '\begin{document}'
       for ((i = 0; i < ${#forms[@]}; i += 2)); do
         echo "Row $((i / 2)): ${forms[i]}."
