@@ -130,6 +130,7 @@ forms=(
   '\Wlkacshort{os}'                 'OS'
   '\Wlkaclong{os}'                  'Operating system'
   '\wlkac{os}'                      'operating system (OS)'
+  '\wlkac{dns}'                     'DNS'
   '\wlkacunset{tla}\wlkac{tla}'     'TLA'
   '\wlkacreset{tla}\Wlkac{tla}'     'Three-letter acronym (TLA)'
   '\wlkacunset{tla} \wlkac{tla}'    'TLA'
@@ -139,8 +140,9 @@ forms=(
   '\wlkacresetall\Wlkac{ecc}'       'Error-correcting code (ECC)'
 )
 before=('Row 0: elan??.' 'Row 12: mouse??.' 'Row 14: cpu??.' 'Row 18: ram??.')
-# The declarations; the last two warn, and so does \wlkacunset of a key that
-# the text never references, once wordlark has run.
+# The declarations and a mark as used in the preamble; the declarations of
+# x and mose warn, and so does \wlkacunset of a key that the text never
+# references, once wordlark has run.
 declarations=(
   '\wordlarkplural{mouse}{mice}'
   '\wordlarkacplural{ram}{}{random-access memories}'
@@ -148,6 +150,7 @@ declarations=(
   '\wordlarkacplural{sms}{SMS}{short messages}'
   '\wordlarkplural{x}{xs}' '\wordlarkplural{x}{x'"'"'s}'
   '\wordlarkplural{mose}{mice}'
+  '\wlkacunset{dns}'
 )
 twice="\\wordlarkplural: the plural of key 'x' of list 'glo' is declared again, as 'x's' instead of 'xs'. The last one counts: remove the other."
 nowhere=(
