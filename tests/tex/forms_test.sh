@@ -261,7 +261,8 @@ done
 # the first of the uses and marks that is shipped out. A use in a box that
 # is thrown away before the mark spends nothing, and the mark spends the
 # first use; in a caption set twice, the use before the mark in the caption
-# that is typeset is the first. A use only in a box that is thrown away
+# that is typeset is the first, and so it is before \wlkacunsetall, which
+# counts where it is shipped out too. A use only in a box that is thrown away
 # settles too, instead of asking for another run every time. Two runs after
 # wordlark settle it all: the second neither warns nor changes the text.
 for engine in "${engines[@]}"; do
@@ -275,13 +276,18 @@ for engine in "${engines[@]}"; do
     echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu}\wlkacunset{gpu} in it and more.}'
     echo '\end{figure}'
     echo 'B: \wlkac{gpu}. \sbox0{\wlkac{box}}\wlkadd[acr]{box}C: \wlkac{os}\wlkacunset{os}, \wlkac{os}.'
+    echo '\begin{figure}[h]'
+    echo '\caption{Another caption long enough to need more than one line of text, with \wlkac{ram}\wlkacunsetall{} in it.}'
+    echo '\end{figure}'
+    echo 'D: \wlkac{ram}, \wlkac{faq}.'
     echo '\end{document}'
   } >"$job.tex"
   latex "$engine" "$job" && lists "$job" && latex "$engine" "$job" || continue
   for run in 2 3; do
     latex "$engine" "$job" || continue 2
     has_text "$engine: marks as used, run $run after wordlark" "$job" 'A: CPU.' 'B: GPU.' \
-      'with graphics processing unit (GPU) in it and more.' 'C: operating system (OS), OS.'
+      'with graphics processing unit (GPU) in it and more.' 'C: operating system (OS), OS.' \
+      'with random-access memory (RAM) in it.' 'D: RAM, FAQ.'
     log_has "$engine: marks as used, run $run after wordlark" "$job" no \
       "The first use of an acronym"
   done
