@@ -153,6 +153,10 @@ cases=(
   '\tableofcontents \printwordlark[glo][toc]{Glossary} \printwordlark[acr][toc, intro={Short forms.}]{Acronyms}'
   "$to_cpu"
 
+  heads book "$see"
+  '\chapter{Fruit} More text. \printwordlark[glo][style=long]{Glossary} \printwordlark[acr][style=groups]{Acronyms}'
+  "$to_cpu"
+
   setup article "$see"'\wordlarksetup{style=long, toc} \wordlarksetup[all]{style=long} \wordlarksetup[all]{style=groups, toc=false} \wordlarksetup[acr]{style=groups}'
   '\wlkall[all] \printwordlark{Glossary} \printwordlark[acr][style=list]{Acronyms} \printwordlark[all]{All terms}'
   "$to_cpu wordlark@group.all.C"
