@@ -19,8 +19,9 @@
 # Then: a list long enough to break across pages, in each style, in the
 # article and the book classes, with pdflatex and lualatex (where it is
 # installed), must hold every term once, in order, and break; and each row
-# of the error table, a document of its own, must stop with the error
-# that names the command, the option or key, and the fix.
+# of the error table, a document of its own, with and without hyperref,
+# must give the error or warning that names the command, the option or
+# key, and the fix.
 
 # The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
 # shellcheck disable=SC2028
@@ -282,15 +283,17 @@ errors=(
   '' '\wordlarksee{a|b}{cpu}'
   "Package wordlark Error: The key 'a|b' cannot go into a reference"
 )
-for ((i = 0; i < ${#errors[@]}; i += 3)); do
-  preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
-  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$preamble" \
-    '\begin{document}' "$body" '\end{document}' >error.tex
-  rm -f error.aux error.log
-  pdflatex -interaction=nonstopmode error >error.out 2>&1
-  if ! grep -q -F -- "$message" <<<"$(log_text error)"; then
-    fail "$preamble$body: the log lacks the error: $message"
-  fi
+for hyperref in '' '\usepackage{hyperref}'; do
+  for ((i = 0; i < ${#errors[@]}; i += 3)); do
+    preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$hyperref" \
+      "$preamble" '\begin{document}' "$body" '\end{document}' >error.tex
+    rm -f error.aux error.log
+    pdflatex -interaction=nonstopmode error >error.out 2>&1
+    if ! grep -q -F -- "$message" <<<"$(log_text error)"; then
+      fail "$hyperref$preamble$body: the log lacks the message: $message"
+    fi
+  done
 done
 
 finish
