@@ -282,6 +282,10 @@ errors=(
   "Package wordlark Error: The key '*' is reserved"
   '' '\wordlarksee{a|b}{cpu}'
   "Package wordlark Error: The key 'a|b' cannot go into a reference"
+  '' '\printwordlark{G} \wordlarkseealso{cpu}{gpu}'
+  "Package wordlark Warning: \\wordlarkseealso[glo]{cpu} comes after \\printwordlark[glo], which has printed the entry without it: move it into the preamble, or before the list."
+  '\wordlarksetup[acrr]{style=long}' '\printwordlark[acr]{A}'
+  "Package wordlark Warning: \\wordlarksetup[acrr]: no \\printwordlark[acrr] prints list 'acrr', so its options change nothing. Correct the list name, or remove the command."
 )
 for hyperref in '' '\usepackage{hyperref}'; do
   for ((i = 0; i < ${#errors[@]}; i += 3)); do
