@@ -130,6 +130,10 @@ cases=(
   '\printwordlark[][style=long]{Glossary} \printwordlark[acr][style=long]{Acronyms}'
   "$to_cpu wordlark.glo.apple"
 
+  long article "$see"'\wordlarksetup[]{style=long} \wordlarksetup[ acr ]{style=long}'
+  '\printwordlark{Glossary} \printwordlark[acr]{Acronyms}'
+  ''
+
   groups article "$see"
   '\printwordlark[glo][style=groups]{Glossary} \printwordlark[acr][style=groups]{Acronyms}'
   "$to_cpu wordlark@group.glo.0 wordlark@group.glo.A wordlark@group.glo.Z wordlark@group.acr.R"
