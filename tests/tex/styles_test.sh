@@ -272,6 +272,8 @@ errors=(
   "Package wordlark Error: The option columns='0' in \\printwordlark[glo] needs a number from 1 to 10."
   '' '\printwordlark[glo][toc=yes]{G}'
   "Package wordlark Error: The option toc='yes' in \\printwordlark[glo] needs true or false (toc alone is true)."
+  '' '\printwordlark[glo][intro]{G}'
+  "Package wordlark Error: The option intro in \\printwordlark[glo] needs its text: write intro={text}."
   '\wordlarksetup{style=wide}' ''
   "Package wordlark Error: Unknown style 'wide' in \\wordlarksetup: use style=list"
   '\wordlarksetup[ acr ]{column=2}' ''
