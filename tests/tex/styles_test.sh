@@ -19,8 +19,9 @@
 # Then: a list long enough to break across pages, in each style, in the
 # article and the book classes, with pdflatex and lualatex (where it is
 # installed), must hold every term once, in order, and break; and each row
-# of the error table, a document of its own, must stop with the error
-# that names the command, the option or key, and the fix.
+# of the error table, a document of its own, with and without hyperref,
+# must give the error or warning that names the command, the option or
+# key, and the fix.
 
 # The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
 # shellcheck disable=SC2028
@@ -129,6 +130,10 @@ cases=(
   '\printwordlark[][style=long]{Glossary} \printwordlark[acr][style=long]{Acronyms}'
   "$to_cpu wordlark.glo.apple"
 
+  long article "$see"'\wordlarksetup[]{style=long} \wordlarksetup[ acr ]{style=long}'
+  '\printwordlark{Glossary} \printwordlark[acr]{Acronyms}'
+  ''
+
   groups article "$see"
   '\printwordlark[glo][style=groups]{Glossary} \printwordlark[acr][style=groups]{Acronyms}'
   "$to_cpu wordlark@group.glo.0 wordlark@group.glo.A wordlark@group.glo.Z wordlark@group.acr.R"
@@ -151,6 +156,10 @@ cases=(
 
   toc-intro book "$see"'\wordlarksetup[glo]{intro=Terms of fruit.}'
   '\tableofcontents \printwordlark[glo][toc]{Glossary} \printwordlark[acr][toc, intro={Short forms.}]{Acronyms}'
+  "$to_cpu"
+
+  heads book "$see"
+  '\chapter{Fruit} More text. \printwordlark[glo][style=long]{Glossary} \printwordlark[acr][style=groups]{Acronyms}'
   "$to_cpu"
 
   setup article "$see"'\wordlarksetup{style=long, toc} \wordlarksetup[all]{style=long} \wordlarksetup[all]{style=groups, toc=false} \wordlarksetup[acr]{style=groups}'
@@ -263,6 +272,8 @@ errors=(
   "Package wordlark Error: The option columns='0' in \\printwordlark[glo] needs a number from 1 to 10."
   '' '\printwordlark[glo][toc=yes]{G}'
   "Package wordlark Error: The option toc='yes' in \\printwordlark[glo] needs true or false (toc alone is true)."
+  '' '\printwordlark[glo][intro]{G}'
+  "Package wordlark Error: The option intro in \\printwordlark[glo] needs its text: write intro={text}."
   '\wordlarksetup{style=wide}' ''
   "Package wordlark Error: Unknown style 'wide' in \\wordlarksetup: use style=list"
   '\wordlarksetup[ acr ]{column=2}' ''
@@ -277,16 +288,22 @@ errors=(
   "Package wordlark Error: The key '*' is reserved"
   '' '\wordlarksee{a|b}{cpu}'
   "Package wordlark Error: The key 'a|b' cannot go into a reference"
+  '' '\printwordlark{G} \wordlarkseealso{cpu}{gpu}'
+  "Package wordlark Warning: \\wordlarkseealso[glo]{cpu} comes after \\printwordlark[glo], which has printed the entry without it: move it into the preamble, or before the list."
+  '\wordlarksetup[acrr]{style=long}' '\printwordlark[acr]{A}'
+  "Package wordlark Warning: \\wordlarksetup[acrr]: no \\printwordlark[acrr] prints list 'acrr', so its options change nothing. Correct the list name, or remove the command."
 )
-for ((i = 0; i < ${#errors[@]}; i += 3)); do
-  preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
-  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$preamble" \
-    '\begin{document}' "$body" '\end{document}' >error.tex
-  rm -f error.aux error.log
-  pdflatex -interaction=nonstopmode error >error.out 2>&1
-  if ! grep -q -F -- "$message" <<<"$(log_text error)"; then
-    fail "$preamble$body: the log lacks the error: $message"
-  fi
+for hyperref in '' '\usepackage{hyperref}'; do
+  for ((i = 0; i < ${#errors[@]}; i += 3)); do
+    preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$hyperref" \
+      "$preamble" '\begin{document}' "$body" '\end{document}' >error.tex
+    rm -f error.aux error.log
+    pdflatex -interaction=nonstopmode error >error.out 2>&1
+    if ! grep -q -F -- "$message" <<<"$(log_text error)"; then
+      fail "$hyperref$preamble$body: the log lacks the message: $message"
+    fi
+  done
 done
 
 finish
