@@ -4,7 +4,7 @@
 # the glossaries package on the same text with the same references. See bench/README.md.
 #
 #   bench/tex/run.sh [--sizes "2500 5000 10000 40000 160000"] [--terms N] [--runs N]
-#                    [--seed N] [--no-peer] [--keep]
+#                    [--seed N] [--no-peer] [--instructions] [--keep]
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/../.."
@@ -17,6 +17,7 @@ terms=2000
 runs=3
 seed=1
 peer=1
+instructions=0
 keep=0
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -25,6 +26,7 @@ while [ $# -gt 0 ]; do
     --runs) runs="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
     --no-peer) peer=0; shift ;;
+    --instructions) instructions=1; shift ;;
     --keep) keep=1; shift ;;
     -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument: $1" >&2; exit 1 ;;
@@ -43,6 +45,7 @@ command -v make >/dev/null || missing+=(make)
 command -v pdflatex >/dev/null || missing+=(texlive-latex-base)
 command -v makeindex >/dev/null || missing+=(texlive-binaries)
 command -v pdfinfo >/dev/null || missing+=(poppler-utils)
+[ "$instructions" = 1 ] && ! command -v valgrind >/dev/null && missing+=(valgrind)
 if [ "$peer" = 1 ] && ! kpsewhich glossaries.sty >/dev/null 2>&1; then
     missing+=(texlive-latex-extra)
 fi
@@ -235,5 +238,35 @@ results=$build/tex-results.txt
         grep -l failed "$work"/*/samples-* | sed "s|^$work/||"
     fi
 } | tee "$results"
+# ---- instructions ----
+# Times drift on a shared machine; the instructions of a run do not. One count of each
+# plain run and of wordlark's runs 1 and 2, under callgrind (some fifty times slower).
+count() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null pdflatex -interaction=batchmode "$1" \
+        2>&1 | awk '/Collected :/ { printf "%.0f\n", $NF / 1e6 }'
+}
+if [ "$instructions" = 1 ]; then
+    {
+        echo
+        echo "Instructions of one run (valgrind --tool=callgrind), in millions."
+        printf '%-8s %-5s | %8s | %8s %8s %5s %5s\n' refs links plain "wlk 1" "wlk 2" "1/pl" "2/pl"
+        for size in $sizes; do
+            for links in "" "-links"; do
+                cd "$work/$size"
+                note "counting instructions: $size references$links"
+                plain=$(count "plain$links")
+                doc=wordlark$links
+                rm -f "$doc".aux "$doc".wld "$doc".wls "$doc".wlg "$doc".wli "$doc".out
+                w1=$(count "$doc")
+                "$wordlark" "$doc" terms >/dev/null 2>&1
+                makeindex -q -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls
+                w2=$(count "$doc")
+                awk -v size="$size" -v links="${links:+yes}" -v p="$plain" -v w1="$w1" -v w2="$w2" \
+                    'BEGIN { printf "%-8s %-5s | %8d | %8d %8d %5.2f %5.2f\n",
+                        size, links == "" ? "no" : links, p, w1, w2, w1 / p, w2 / p }'
+            done
+        done
+    } | tee -a "$results"
+fi
 note "saved as $results"
 [ "$keep" = 1 ] || rm -rf "$work"
