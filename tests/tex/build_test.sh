@@ -20,30 +20,11 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 2 ]; then
-  echo "usage: build_test.sh WORDLARK SOURCE_DIR" >&2
-  exit 2
-fi
-wordlark=$1
-source_dir=$(cd -- "$2" && pwd) || exit 2
-skip_unless pdflatex makeindex pdftotext
-if [ ! -x "$wordlark" ]; then
-  echo "build_test.sh: $wordlark is not an executable" >&2
-  exit 2
-fi
+take_arguments build_test.sh "pdflatex makeindex pdftotext" "$@"
 
 export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
-engines=(pdflatex)
-if command -v lualatex >/dev/null 2>&1; then
-  engines+=(lualatex)
-else
-  echo "$test_name: lualatex is not installed: its runs are left out"
-fi
+latex_engines
 
-# latex ENGINE JOB: one LaTeX run, its output in JOB-latex.out.
-latex() {
-  run_step "$2-latex.out" "$1" -interaction=nonstopmode -halt-on-error "$2"
-}
 # lists JOB DATABASE...: wordlark and makeindex.
 lists() {
   local job=$1

@@ -26,6 +26,45 @@ skip_unless() {
   done
 }
 
+# take_arguments SCRIPT "TOOL..." ARG...: the arguments WORDLARK SOURCE_DIR
+# of a test that builds documents with wordlark. Sets wordlark and
+# source_dir (absolute); exits 77 without one of the tools, 2 on bad
+# arguments.
+take_arguments() {
+  local script=$1 tools=$2
+  shift 2
+  if [ $# -ne 2 ]; then
+    echo "usage: $script WORDLARK SOURCE_DIR" >&2
+    exit 2
+  fi
+  # shellcheck disable=SC2034  # used by the scripts that source this file
+  wordlark=$1
+  # shellcheck disable=SC2034
+  source_dir=$(cd -- "$2" && pwd) || exit 2
+  # shellcheck disable=SC2086  # a list of words
+  skip_unless $tools
+  if [ ! -x "$wordlark" ]; then
+    echo "$script: $wordlark is not an executable" >&2
+    exit 2
+  fi
+}
+
+# latex ENGINE JOB: one LaTeX run, its output in JOB-latex.out.
+latex() {
+  run_step "$2-latex.out" "$1" -interaction=nonstopmode -halt-on-error "$2"
+}
+
+# latex_engines: sets engines to the engines of the runs, pdflatex and, where
+# it is installed, lualatex.
+latex_engines() {
+  engines=(pdflatex)
+  if command -v lualatex >/dev/null 2>&1; then
+    engines+=(lualatex)
+  else
+    echo "$test_name: lualatex is not installed: its runs are left out"
+  fi
+}
+
 scratch=$(mktemp -d -t wordlark-tex.XXXXXX) || exit 2
 # shellcheck disable=SC2317  # called through the trap
 cleanup() {

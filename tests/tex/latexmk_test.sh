@@ -14,17 +14,7 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 2 ]; then
-  echo "usage: latexmk_test.sh WORDLARK SOURCE_DIR" >&2
-  exit 2
-fi
-wordlark=$1
-source_dir=$(cd -- "$2" && pwd) || exit 2
-skip_unless latexmk pdflatex makeindex pdftotext
-if [ ! -x "$wordlark" ]; then
-  echo "latexmk_test.sh: $wordlark is not an executable" >&2
-  exit 2
-fi
+take_arguments latexmk_test.sh "latexmk pdflatex makeindex pdftotext" "$@"
 
 # The layout of a clone, which the example's latexmkrc expects.
 mkdir -p -- "$scratch/tree/examples" || exit 2

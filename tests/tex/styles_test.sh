@@ -33,25 +33,10 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 2 ]; then
-  echo "usage: styles_test.sh WORDLARK SOURCE_DIR" >&2
-  exit 2
-fi
-wordlark=$1
-source_dir=$(cd -- "$2" && pwd) || exit 2
-skip_unless pdflatex makeindex pdftotext pdfinfo
-if [ ! -x "$wordlark" ]; then
-  echo "styles_test.sh: $wordlark is not an executable" >&2
-  exit 2
-fi
+take_arguments styles_test.sh "pdflatex makeindex pdftotext pdfinfo" "$@"
 
 export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
-engines=(pdflatex)
-if command -v lualatex >/dev/null 2>&1; then
-  engines+=(lualatex)
-else
-  echo "$test_name: lualatex is not installed: its runs are left out"
-fi
+latex_engines
 
 cd -- "$scratch" || exit 2
 cp -- "$here/styles/refs.tex" "$here/styles/terms.gdf" . || exit 2
