@@ -8,7 +8,9 @@
 # The document has a run of paragraphs for each way a reference can open
 # one; each term is undefined, so it prints as "KEY??", and the page of
 # every aux line must be the page where pdftotext finds that text. \wlkadd
-# prints nothing: its paragraph opens with the text "KEY??" instead. Built
+# prints nothing: its paragraph opens with the text "KEY??" instead. The
+# paragraphs of the form r end with the key that opens the next one, which
+# then is the second reference of its key and takes its short way. Built
 # with pdflatex, with pdflatex and hyperref, and with lualatex where it is installed.
 
 # The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
@@ -42,6 +44,7 @@ forms=(
   w '\wlkadd{' '}
 
 '
+  r '' ''
 )
 
 # write_document HYPERREF: test.tex with 60 paragraphs of each form.
@@ -61,6 +64,10 @@ write_document() {
         text=$filler$(printf ' Ut enim ad minim veniam.%.0s' $(seq 0 $((n % 5))))
         case ${forms[f]} in
           p) printf '\\wlk{%s} %s\n\n' "$key" "$text" ;;
+          # Shorter sentences here, so that page breaks fall before some
+          # of these paragraphs too.
+          r) printf '\\wlk{%s} %s%s \\wlk{r%s}.\n\n' "$key" "$filler" \
+            "$(printf ' Ut enim.%.0s' $(seq 0 $((n % 7))))" $((n + 1)) ;;
           w) printf '%s%s%s%s?? %s\n\n' "${forms[f + 1]}" "$key" "${forms[f + 2]}" "$key" "$text" ;;
           *) printf '%s%s%s %s\n\n' "${forms[f + 1]}" "$key" "${forms[f + 2]}" "$text" ;;
         esac
@@ -86,13 +93,13 @@ for variant in pdflatex hyperref lualatex; do
   pdftotext test.pdf - | awk 'BEGIN { RS = "\f" } {
       n = split($0, lines, "\n")
       for (i = 1; i <= n; i++)
-        if (match(lines[i], /[padiw][0-9]+\?\?/))
+        if (match(lines[i], /[padiwr][0-9]+\?\?/))
           print substr(lines[i], RSTART, RLENGTH - 2), NR
     }' | sort >printed.txt
   sed -n 's/^\\WLK@entry{\([^}]*\)}{p}{[a-z]*}{n}{\([^}]*\)}$/\1 \2/p' test.aux |
     sort >written.txt
-  if [ "$(wc -l <written.txt)" -ne 300 ]; then
-    fail "$variant: $(wc -l <written.txt) aux lines instead of 300"
+  if [ "$(wc -l <written.txt)" -ne 420 ]; then
+    fail "$variant: $(wc -l <written.txt) aux lines instead of 420"
   fi
   if ! cmp -s printed.txt written.txt; then
     fail "$variant: the pages of the aux lines (+) are not those where the terms are printed (-):"
