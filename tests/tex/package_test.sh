@@ -13,7 +13,8 @@
 # sorted file written by hand and the pages of its own aux file; its list
 # pages must read as package/lists.txt, with the words of
 # package/lists-bold.txt in bold. Each row of the error table is a document
-# of its own whose log must hold the error.
+# of its own whose log must hold the error. Odd aux lines are read without
+# one.
 
 test_name=tex/package
 here=$(cd -- "$(dirname -- "$0")" && pwd)
@@ -147,5 +148,13 @@ while [ "$i" -lt "${#errors[@]}" ]; do
     fail "$body: an aux line was written all the same"
   fi
 done
+
+# Aux lines that no reference writes, with a # in their fields, are read
+# without an error.
+printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+  '\begin{document}' 'text' '\end{document}' >odd.tex
+printf '%s\n' '\relax' '\WLK@entry{a#b}{p}{glo}{n}{1}' \
+  '\WLK@entry{c}{p#}{gl#o}{h#}{#1}' >odd.aux
+run_step odd.out pdflatex -interaction=nonstopmode -halt-on-error odd
 
 finish
