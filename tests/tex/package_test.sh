@@ -9,7 +9,9 @@
 # must equal package/refs.aux. Further runs check the end-of-run warnings:
 # unchanged references give none, moved pages ask for a LaTeX run, a new
 # reference asks for wordlark, and so does a last line that takes its term
-# away, while a last line of a term referenced before only moves pages. package/lists.tex typesets lists from a
+# away, while a last line of a term referenced before only moves pages; the
+# same holds where the lines differ from the first page on, and where only
+# the aux file of an \include'd part changed. package/lists.tex typesets lists from a
 # sorted file written by hand and the pages of its own aux file; its list
 # pages must read as package/lists.txt, with the words of
 # package/lists-bold.txt in bold. Each row of the error table is a document
@@ -86,6 +88,33 @@ expect_warnings "run without a repeated reference" yes "Pages of terms have chan
 expect_warnings "run without a repeated reference" no "The references have changed"
 run_step latex7.out "${latex[@]}" "$moved"'\def\refsnofig{}\def\refsnocpu{}\input{refs}'
 expect_warnings "the same run again" no "The references have changed" "Pages of terms have changed"
+
+# The same where the lines differ from the first ones on, more than a digest
+# of lines holds: pages moved, then a term gone that was referenced there.
+early='\def\refsmove{}\def\refsnofig{}\def\refsnocpu{}\def\refsearly{}'
+run_step latex8.out "${latex[@]}" "$early"'\def\refsextra{}\input{refs}'
+expect_warnings "run with moved first pages" yes "Pages of terms have changed"
+expect_warnings "run with moved first pages" no "The references have changed"
+run_step latex9.out "${latex[@]}" "$early"'\input{refs}'
+expect_warnings "run without a reference of the first page" yes "The references have changed"
+expect_warnings "run without a reference of the first page" no "Pages of terms have changed"
+run_step latex10.out "${latex[@]}" "$early"'\input{refs}'
+expect_warnings "that run again" no "The references have changed" "Pages of terms have changed"
+
+# Pages that move in an \include'd part only, whose aux file changes while
+# the main one stays as it was.
+printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}' \
+  '\include{part}' '\end{document}' >main.tex
+printf '%s\n' '\ifdefined\partmove \setcounter{page}{5}\fi' '\wlk{cpu} text' >part.tex
+main=(pdflatex -interaction=nonstopmode -halt-on-error -jobname=main)
+if run_step main1.out "${main[@]}" main && run_step main2.out "${main[@]}" main; then
+  cp main.aux main-before.aux
+  run_step main3.out "${main[@]}" '\def\partmove{}\input{main}'
+  cmp -s main.aux main-before.aux || fail "the main aux file changed with the part's pages"
+  sed 's/^(wordlark) *//' main.log | tr '\n' ' ' | tr -s ' ' |
+    grep -q "Package wordlark Warning: Pages of terms have changed" ||
+    fail "run with moved pages in a part: missing warning: Pages of terms have changed"
+fi
 
 # The lists: run once to write the aux file, once more to read its pages
 # back; the text of the list pages and the words set in bold (the terms and
