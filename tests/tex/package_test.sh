@@ -140,6 +140,7 @@ fi
 
 # Errors: a document body and the text its log must hold.
 long=$(printf 'k%.0s' $(seq 1 129))
+half=$(printf 'k%.0s' $(seq 1 64))
 errors=(
   '\wlk{}'                     "The key '' cannot go into a reference: it must hold 1 to 128 characters and none of { } \\ # \" @ |."
   '\wlk{ }'                    "The key '' cannot go into a reference"
@@ -149,6 +150,13 @@ errors=(
   '\wlkadd{ * }'               "The key '*' is reserved"
   '\wlk[ ]{k}'                 "The list name '' cannot go into a reference"
   "\\wlk{$long}"               "The key 'kkkkkkkkkkkkkkkkkkkk"
+  "\\wlk{$half $half}"         "The key 'kkkkkkkkkkkkkkkkkkkk"
+  '\wlk{ab|}'                  "The key 'ab|' cannot go into a reference"
+  '\wlk{"ab}'                  "The key '\"ab' cannot go into a reference"
+  '\wlk{ab\\}'                 "The key 'ab\\\\' cannot go into a reference"
+  '\wlk{a b@c}'                "The key 'a b@c' cannot go into a reference"
+  '\wlkdesc[a@b]{k}'           "The list name 'a@b' cannot go into a reference"
+  '\wlkdef[l]{k#}'             "The key 'k#' cannot go into a reference"
   '\wlk{a{b}c}'                "The key 'a{b}c' cannot go into a reference"
   '\wlk{a\relax b}'            "The key 'a\\relax b' cannot go into a reference"
   '\wlk{a"b}'                  "The key 'a\"b' cannot go into a reference"
