@@ -101,6 +101,44 @@ expect_warnings "run without a reference of the first page" no "Pages of terms h
 run_step latex10.out "${latex[@]}" "$early"'\input{refs}'
 expect_warnings "that run again" no "The references have changed" "Pages of terms have changed"
 
+# Pages that move after the first 16 lines, which the end compares as the
+# start left them: the pairs of those lines count as they were, and a term
+# of theirs referenced again later is no new one. Then a term gone whose
+# only reference was after them.
+{
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}'
+  for i in $(seq 1 16); do printf '\\wlk{p%s} ' "$i"; done
+  printf '\n%s\n' '\newpage \ifdefined\chunkmove \null\newpage\fi'
+  printf '%s\n' '\wlk{p1}'
+  for i in $(seq 1 14); do printf '\\wlk{q%s} ' "$i"; done
+  printf '\n%s\n' '\ifdefined\chunkdrop\else\wlk{q15}\fi \newpage'
+  printf '%s\n' '\wlk{p2} \wlk{q1} \wlk{p16} \wlk{q3} \wlk{p5}' '\end{document}'
+} >chunks.tex
+chunks=(pdflatex -interaction=nonstopmode -halt-on-error -jobname=chunks)
+# chunks_run RUN DEFINITIONS YES_TEXT NO_TEXT...: a run, which must warn
+# YES_TEXT (none when it is empty) and none of the NO_TEXTs.
+chunks_run() {
+  local run=$1 defs=$2 yes=$3 text log
+  shift 3
+  run_step "chunks-$run.out" "${chunks[@]}" "$defs"'\input{chunks}' || return
+  log=$(sed 's/^(wordlark) *//' chunks.log | tr '\n' ' ' | tr -s ' ')
+  if [ -n "$yes" ] && ! grep -q -F "Package wordlark Warning: $yes" <<<"$log"; then
+    fail "chunks, $run: missing warning: $yes"
+  fi
+  for text in "$@"; do
+    if grep -q -F "Package wordlark Warning: $text" <<<"$log"; then
+      fail "chunks, $run: unexpected warning: $text"
+    fi
+  done
+}
+refs_changed="The references have changed"
+pages_changed="Pages of terms have changed"
+chunks_run first '' "$refs_changed"
+chunks_run again '' '' "$refs_changed" "$pages_changed"
+chunks_run moved '\def\chunkmove{}' "$pages_changed" "$refs_changed"
+chunks_run dropped '\def\chunkmove{}\def\chunkdrop{}' "$refs_changed" "$pages_changed"
+chunks_run 'dropped again' '\def\chunkmove{}\def\chunkdrop{}' '' "$refs_changed" "$pages_changed"
+
 # Pages that move in an \include'd part only, whose aux file changes while
 # the main one stays as it was.
 printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}' \
