@@ -16,7 +16,7 @@
 # pages must read as package/lists.txt, with the words of
 # package/lists-bold.txt in bold. Each row of the error table is a document
 # of its own whose log must hold the error. Odd aux lines are read without
-# one.
+# one. A table of fields is trimmed as \tl_trim_spaces:n trims it.
 
 test_name=tex/package
 here=$(cd -- "$(dirname -- "$0")" && pwd)
@@ -231,5 +231,32 @@ printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
 printf '%s\n' '\relax' '\WLK@entry{a#b}{p}{glo}{n}{1}' \
   '\WLK@entry{c}{p#}{gl#o}{h#}{#1}' >odd.aux
 run_step odd.out pdflatex -interaction=nonstopmode -halt-on-error odd
+
+# The fields of the list file lose the blanks at their ends as
+# \tl_trim_spaces:n takes them away, whatever else they hold.
+cat >trim.tex <<'EOF'
+\documentclass{article}
+\usepackage{wordlark}
+\ExplSyntaxOn
+\cs_new_protected:Npn \trimcase #1
+  {
+    \__wordlark_trim:Nn \l_tmpa_tl {#1}
+    \tl_set:Nx \l_tmpb_tl { \tl_trim_spaces:n {#1} }
+    \tl_if_eq:NNF \l_tmpa_tl \l_tmpb_tl
+      { \iow_term:x { TRIM~WRONG~'\tl_to_str:n {#1}'~gives~'\tl_to_str:N \l_tmpa_tl' } }
+  }
+\ExplSyntaxOff
+\begin{document}
+\trimcase{term}\trimcase{ a term }\trimcase{a term}\trimcase{ }\trimcase{  }
+\trimcase{a }\trimcase{ a}\trimcase{{a} {b}}\trimcase{{a}}\trimcase{ {a} }
+\trimcase{{ a }}\trimcase{x##y}\trimcase{ x## }\trimcase{\par a}\trimcase{a \par}
+\trimcase{\fi}\trimcase{ \else }\trimcase{{}}\trimcase{ {}}\trimcase{}
+\end{document}
+EOF
+run_step trim.out pdflatex -interaction=nonstopmode -halt-on-error trim
+if grep -q 'TRIM WRONG' trim.out; then
+  fail "fields trimmed wrongly:"
+  grep 'TRIM WRONG' trim.out
+fi
 
 finish
