@@ -101,18 +101,20 @@ expect_warnings "run without a reference of the first page" no "Pages of terms h
 run_step latex10.out "${latex[@]}" "$early"'\input{refs}'
 expect_warnings "that run again" no "The references have changed" "Pages of terms have changed"
 
-# Pages that move after the first 16 lines, which the end compares as the
-# start left them: the pairs of those lines count as they were, and a term
-# of theirs referenced again later is no new one. Then a term gone whose
-# only reference was after them.
+# Pages that move after the first 64 lines, the first that the end digests
+# at once, which it compares as the start left them: the pairs of those
+# lines count as they were, and a term of theirs referenced again later is
+# no new one. Then a term gone whose only reference was after them, in the
+# next 64 lines.
+chunk=64
 {
   printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}'
-  for i in $(seq 1 16); do printf '\\wlk{p%s} ' "$i"; done
+  for i in $(seq 1 "$chunk"); do printf '\\wlk{p%s} ' "$i"; done
   printf '\n%s\n' '\newpage \ifdefined\chunkmove \null\newpage\fi'
   printf '%s\n' '\wlk{p1}'
-  for i in $(seq 1 14); do printf '\\wlk{q%s} ' "$i"; done
-  printf '\n%s\n' '\ifdefined\chunkdrop\else\wlk{q15}\fi \newpage'
-  printf '%s\n' '\wlk{p2} \wlk{q1} \wlk{p16} \wlk{q3} \wlk{p5}' '\end{document}'
+  for i in $(seq 1 $((chunk - 2))); do printf '\\wlk{q%s} ' "$i"; done
+  printf '\n%s\n' "\\ifdefined\\chunkdrop\\else\\wlk{q$((chunk - 1))}\\fi \\newpage"
+  printf '%s\n' "\\wlk{p2} \\wlk{q1} \\wlk{p$chunk} \\wlk{q3} \\wlk{p5}" '\end{document}'
 } >chunks.tex
 chunks=(pdflatex -interaction=nonstopmode -halt-on-error -jobname=chunks)
 # chunks_run RUN DEFINITIONS YES_TEXT NO_TEXT...: a run, which must warn
