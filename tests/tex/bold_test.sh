@@ -24,9 +24,7 @@ source "$here/common.sh"
 
 take_arguments bold_test.sh "pdflatex makeindex cmp" "$@"
 
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
-# The same PDF file from the same input: no dates, a fixed ID.
-export SOURCE_DATE_EPOCH=1700000000 FORCE_SOURCE_DATE=1
+same_pdf_env
 latex_engines
 cd -- "$scratch" || exit 2
 
@@ -82,27 +80,17 @@ EOF
 for engine in "${engines[@]}"; do
   job=bold-$engine
   cp -- bold.tex "$job.tex"
-  latex "$engine" "$job" &&
-    run_step "$job-wordlark.out" "$wordlark" "$job" terms &&
-    run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
-      -t "$job.wli" -o "$job.wld" "$job.wls" &&
-    latex "$engine" "$job" && latex "$engine" "$job" || continue
-  cp -- "$job.aux" "$job.aux.kept"
-  run_step "$job-known.out" "$engine" -interaction=nonstopmode \
-    -halt-on-error -jobname="$job" "\\input{known}\\input{$job}" || continue
-  grep -q 'BOLD KNOWN' "$job.log" ||
+  build_printed "$engine" "$job" &&
+    last_run_twice "$engine" "$job" known textbf || continue
+  grep -q 'BOLD KNOWN' "$job-first.log" ||
     fail "$engine: the package does not know LaTeX's bold"
-  # Roman, sans serif and small italic, each upright and italic: the list
-  # of a hook and that of another series take \textbf.
-  grep -q 'BOLD STATES 3' "$job.log" ||
-    fail "$engine: not 3 font states remembered: $(grep 'BOLD STATES' "$job.log")"
-  [ "$(grep -c 'A HOOK OF BFSERIES' "$job.log")" = 1 ] ||
+  # Roman, sans serif and small italic: the list of a hook and that of
+  # another series take \textbf.
+  grep -q 'BOLD STATES 3' "$job-first.log" ||
+    fail "$engine: not 3 font states remembered: $(grep 'BOLD STATES' "$job-first.log")"
+  [ "$(grep -c 'A HOOK OF BFSERIES' "$job-first.log")" = 1 ] ||
     fail "$engine: the hook of bfseries did not run once"
-  mv -- "$job.pdf" "$job-known.pdf"
-  cp -- "$job.aux.kept" "$job.aux"
-  run_step "$job-textbf.out" "$engine" -interaction=nonstopmode \
-    -halt-on-error -jobname="$job" "\\input{textbf}\\input{$job}" || continue
-  if ! cmp -s -- "$job-known.pdf" "$job.pdf"; then
+  if ! cmp -s -- "$job-first.pdf" "$job.pdf"; then
     fail "$engine: the PDF differs from the one that \\textbf makes"
   fi
 done

@@ -116,6 +116,39 @@ run_step() {
   fi
 }
 
+# same_pdf_env: the package under test for LaTeX and makeindex, and the
+# same PDF file from the same input: no dates, a fixed ID.
+same_pdf_env() {
+  export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+  export SOURCE_DATE_EPOCH=1700000000 FORCE_SOURCE_DATE=1
+}
+
+# build_printed ENGINE JOB: builds JOB until its lists are printed: LaTeX,
+# wordlark with the database terms.gdf, makeindex, and LaTeX twice.
+build_printed() {
+  latex "$1" "$2" &&
+    run_step "$2-wordlark.out" "$wordlark" "$2" terms &&
+    run_step "$2-makeindex.out" makeindex -q -s wordlark.ist \
+      -t "$2.wli" -o "$2.wld" "$2.wls" &&
+    latex "$1" "$2" && latex "$1" "$2"
+}
+
+# last_run_twice ENGINE JOB FIRST SECOND: makes the last LaTeX run of JOB
+# twice from the same files, with the file FIRST read before the document,
+# its PDF and log kept as JOB-first.pdf and JOB-first.log, and then with
+# SECOND read before it.
+last_run_twice() {
+  local engine=$1 job=$2
+  cp -- "$job.aux" "$job.aux.kept"
+  run_step "$job-first.out" "$engine" -interaction=nonstopmode \
+    -halt-on-error -jobname="$job" "\\input{$3}\\input{$job}" || return
+  mv -- "$job.pdf" "$job-first.pdf"
+  cp -- "$job.log" "$job-first.log"
+  cp -- "$job.aux.kept" "$job.aux"
+  run_step "$job-second.out" "$engine" -interaction=nonstopmode \
+    -halt-on-error -jobname="$job" "\\input{$4}\\input{$job}"
+}
+
 # pdf_text PDF OUT: the text of every page of PDF, as pdftotext -layout
 # reads it, with blanks collapsed, empty lines dropped and ligatures spelled
 # out, each page after a line "=== page N".

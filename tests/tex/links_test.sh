@@ -25,9 +25,7 @@ source "$here/common.sh"
 
 take_arguments links_test.sh "pdflatex makeindex cmp" "$@"
 
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
-# The same PDF file from the same input: no dates, a fixed ID.
-export SOURCE_DATE_EPOCH=1700000000 FORCE_SOURCE_DATE=1
+same_pdf_env
 latex_engines
 cd -- "$scratch" || exit 2
 
@@ -97,27 +95,16 @@ for engine in "${engines[@]}"; do
     job=links-$engine-${options[i]}
     what="$engine, ${options[i]} links"
     write_document "$job" "${options[i + 1]}"
-    latex "$engine" "$job" &&
-      run_step "$job-wordlark.out" "$wordlark" "$job" terms &&
-      run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
-        -t "$job.wli" -o "$job.wld" "$job.wls" &&
-      latex "$engine" "$job" && latex "$engine" "$job" || continue
-    cp -- "$job.aux" "$job.aux.kept"
-    run_step "$job-known.out" "$engine" -interaction=nonstopmode \
-      -halt-on-error -jobname="$job" "\\input{known-links}\\input{$job}" || continue
-    grep -q 'LINKS KNOWN' "$job.log" ||
+    build_printed "$engine" "$job" &&
+      last_run_twice "$engine" "$job" known-links hyperref-links || continue
+    grep -q 'LINKS KNOWN' "$job-first.log" ||
       fail "$what: the package does not know hyperref's links"
-    mv -- "$job.pdf" "$job-known.pdf"
-    cp -- "$job.log" "$job-known.log"
-    cp -- "$job.aux.kept" "$job.aux"
-    run_step "$job-hyperref.out" "$engine" -interaction=nonstopmode \
-      -halt-on-error -jobname="$job" "\\input{hyperref-links}\\input{$job}" || continue
-    if ! cmp -s -- "$job-known.pdf" "$job.pdf"; then
+    if ! cmp -s -- "$job-first.pdf" "$job.pdf"; then
       fail "$what: the PDF differs from the one that hyperref's links make"
     fi
     # A verbose hyperref logs every link: the same lines in both runs.
     if [ "${options[i]}" = verbose ]; then
-      if ! diff <(grep -A1 'Reference (link)' "$job-known.log") \
+      if ! diff <(grep -A1 'Reference (link)' "$job-first.log") \
         <(grep -A1 'Reference (link)' "$job.log") >/dev/null; then
         fail "$what: the log's lines of the links differ"
       fi
