@@ -1,17 +1,25 @@
 // Writes the documents of the LaTeX benchmark: the same text with the same references in
 // six forms, and the database they share.
 //
-//   gen_document --out DIR [--refs N] [--terms N] [--seed N]
+//   gen_document --out DIR [--refs N] [--terms N] [--seed N] [--pages DIR2]
 //
 // The forms, each a file of DIR:
 //   plain.tex              the terms written out, and a list of the terms named, by hand
 //   plain-links.tex        the same with hyperref, each term a \hyperlink to its list entry
+//   plain-nopages.tex      plain.tex, its list without page numbers
+//   plain-nopages-links.tex  plain-links.tex, the same
 //   wordlark.tex           \wlk references, \printwordlark, database terms.gdf
 //   wordlark-links.tex     the same with hyperref
 //   glossaries.tex         \gls references to \newglossaryentry terms, \printglossaries
 //   glossaries-links.tex   the same with hyperref
 // Six words of text stand between two references, ten references make a paragraph. The
 // same arguments always give the same bytes.
+//
+// With --pages, the lists written by hand show the page numbers that wordlark's list shows,
+// taken from the aux files of a wordlark run in DIR2 (wordlark.aux for plain.tex,
+// wordlark-links.aux for plain-links.tex), each page a \hyperlink to its page in the links
+// form: the plain run then typesets the same document, lists included. Without it, or for a
+// term without lines, the list has no pages, as in the nopages forms.
 #include "workload.hpp"
 
 #include <algorithm>
@@ -21,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,14 +84,87 @@ enum class Form { plain, wordlark, glossaries };
 struct Document {
     Form form;
     bool links;
+    bool pages; // a plain form's list shows the pages, where they are known
     const char* name;
 };
 
 constexpr Document documents[] = {
-    {Form::plain, false, "plain.tex"},           {Form::plain, true, "plain-links.tex"},
-    {Form::wordlark, false, "wordlark.tex"},     {Form::wordlark, true, "wordlark-links.tex"},
-    {Form::glossaries, false, "glossaries.tex"}, {Form::glossaries, true, "glossaries-links.tex"},
+    {Form::plain, false, true, "plain.tex"},
+    {Form::plain, true, true, "plain-links.tex"},
+    {Form::plain, false, false, "plain-nopages.tex"},
+    {Form::plain, true, false, "plain-nopages-links.tex"},
+    {Form::wordlark, false, false, "wordlark.tex"},
+    {Form::wordlark, true, false, "wordlark-links.tex"},
+    {Form::glossaries, false, false, "glossaries.tex"},
+    {Form::glossaries, true, false, "glossaries-links.tex"},
 };
+
+// The pages of each key, in the order of its aux lines, a page that repeats the one before
+// it dropped: the benchmark's references are all of pageref_mode p.
+using PageLists = std::map<std::string, std::vector<std::string>>;
+
+PageLists read_pages(const std::string& path, bool& ok) {
+    PageLists pages;
+    std::ifstream file(path, std::ios::binary);
+    ok = static_cast<bool>(file);
+    constexpr std::string_view prefix = "\\WLK@entry{";
+    std::string line;
+    while (std::getline(file, line)) {
+        std::string_view rest = line;
+        if (!rest.starts_with(prefix) || !rest.ends_with('}')) {
+            continue;
+        }
+        rest.remove_prefix(prefix.size());
+        rest.remove_suffix(1);
+        std::size_t key_end = rest.find("}{");
+        std::size_t page_start = rest.rfind("}{");
+        if (key_end == std::string_view::npos) {
+            continue;
+        }
+        std::vector<std::string>& list = pages[std::string(rest.substr(0, key_end))];
+        std::string page(rest.substr(page_start + 2));
+        if (list.empty() || list.back() != page) {
+            list.push_back(std::move(page));
+        }
+    }
+    return pages;
+}
+
+bool is_number(const std::string& page) {
+    return !page.empty() && page.size() < 9 &&
+           std::all_of(page.begin(), page.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The page list as wordlark's default list prints it: runs of consecutive pages, a run of
+// three or more as first--last, separated by commas.
+std::string page_list(const std::vector<std::string>& pages, bool links) {
+    auto page = [links](const std::string& p) {
+        return links ? "\\hyperlink{page." + p + "}{" + p + "}" : p;
+    };
+    std::string out;
+    auto put = [&out](const std::string& piece) {
+        out += out.empty() ? "" : ", ";
+        out += piece;
+    };
+    std::size_t i = 0;
+    while (i < pages.size()) {
+        std::size_t j = i;
+        while (j + 1 < pages.size() && is_number(pages[j]) && is_number(pages[j + 1]) &&
+               std::stol(pages[j + 1]) == std::stol(pages[j]) + 1) {
+            ++j;
+        }
+        if (j == i) {
+            put(page(pages[i]));
+        } else if (j == i + 1) {
+            put(page(pages[i]));
+            put(page(pages[j]));
+        } else {
+            put(page(pages[i]) + "--" + page(pages[j]));
+        }
+        i = j + 1;
+    }
+    return out;
+}
 
 void write_preamble(std::string& out, const Document& doc, const std::vector<Term>& terms) {
     out += "\\documentclass{article}\n";
@@ -121,9 +203,9 @@ void write_reference(std::string& out, const Document& doc, const Term& t) {
 }
 
 // The list that the plain forms write by hand: the terms named, by key, in the look of
-// wordlark's default list (without pages, which only a glossary tool knows).
+// wordlark's default list, with the pages of pages where it has them.
 void write_list(std::string& out, const Document& doc, const std::vector<Term>& terms,
-                const std::vector<bool>& named) {
+                const std::vector<bool>& named, const PageLists& pages) {
     switch (doc.form) {
     case Form::plain: {
         out += "\\section*{Glossary}\n";
@@ -141,7 +223,12 @@ void write_list(std::string& out, const Document& doc, const std::vector<Term>& 
             if (doc.links) {
                 term = "\\hypertarget{wordlark.glo." + t->key + "}{" + term + "}";
             }
-            out += term + "\\quad " + t->description + "\\par\n";
+            out += term + "\\quad " + t->description;
+            auto found = doc.pages ? pages.find(t->key) : pages.end();
+            if (found != pages.end() && !found->second.empty()) {
+                out += "\\quad " + page_list(found->second, doc.links);
+            }
+            out += "\\par\n";
         }
         break;
     }
@@ -170,6 +257,7 @@ int write_file(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::string dir;
+    std::string pages_dir;
     std::uint64_t refs = 2500;
     std::uint64_t term_count = 2000;
     std::uint64_t seed = 1;
@@ -184,6 +272,8 @@ int main(int argc, char** argv) {
             ok = parse_number(argv[i + 1], term_count) && term_count > 0;
         } else if (option == "--seed") {
             ok = parse_number(argv[i + 1], seed);
+        } else if (option == "--pages") {
+            pages_dir = argv[i + 1];
         } else {
             ok = false;
         }
@@ -193,10 +283,25 @@ int main(int argc, char** argv) {
         }
     }
     if (dir.empty() || argc % 2 == 0) {
-        std::fprintf(stderr, "Usage: %s --out DIR [--refs N] [--terms N] [--seed N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "Usage: %s --out DIR [--refs N] [--terms N] [--seed N] [--pages DIR]\n",
+                     argv[0]);
         return 1;
     }
 
+    PageLists pages[2];
+    if (!pages_dir.empty()) {
+        for (bool links : {false, true}) {
+            bool ok = false;
+            std::string path = pages_dir + (links ? "/wordlark-links.aux" : "/wordlark.aux");
+            pages[links] = read_pages(path, ok);
+            if (!ok) {
+                std::fprintf(stderr, "gen_document: cannot read %s: %s\n", path.c_str(),
+                             std::strerror(errno));
+                return 1;
+            }
+        }
+    }
     std::vector<Term> terms = make_terms(term_count, seed);
     std::vector<std::size_t> picks(refs);
     std::vector<bool> named(terms.size());
@@ -229,7 +334,7 @@ int main(int argc, char** argv) {
             }
             out += (r + 1) % refs_per_paragraph == 0 ? ".\n\n" : "\n";
         }
-        write_list(out, doc, terms, named);
+        write_list(out, doc, terms, named, pages[doc.links]);
         out += "\\end{document}\n";
         if (write_file(dir + "/" + doc.name, out) != 0) {
             return 1;

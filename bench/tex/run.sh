@@ -129,11 +129,30 @@ fastest() {
     echo "${best:-nan}"
 }
 
+# The plain forms write by hand the document that wordlark's runs typeset, page lists
+# included: their pages come from a settled wordlark build of each size (run 1, wordlark,
+# makeindex, two runs more), made once, untimed, before the documents are written again
+# with them. The nopages forms leave the page lists out, as a document without a glossary
+# tool would.
+prepare() {
+    local doc
+    for doc in wordlark wordlark-links; do
+        latex "$doc" >/dev/null 2>&1 || true
+        "$wordlark" "$doc" terms >/dev/null 2>&1 || true
+        makeindex -q -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls || true
+        latex "$doc" >/dev/null 2>&1 || true
+        latex "$doc" >/dev/null 2>&1 || true
+    done
+}
 rm -rf "$work"
 mkdir -p "$work"
 for size in $sizes; do
     mkdir -p "$work/$size"
     "$gen_document" --out "$work/$size" --refs "$size" --terms "$terms" --seed "$seed"
+    note "preparing the page lists of the plain forms: $size references"
+    (cd "$work/$size" && prepare)
+    "$gen_document" --out "$work/$size" --refs "$size" --terms "$terms" --seed "$seed" \
+        --pages "$work/$size"
 done
 
 # Every round takes every size and form; the tools take turns in the opposite order in every
@@ -142,14 +161,14 @@ for ((round = 1; round <= runs; round++)); do
     for size in $sizes; do
         cd "$work/$size"
         for links in "" "-links"; do
-            order=(plain wordlark)
+            order=(plain plain-nopages wordlark)
             [ "$peer" = 1 ] && order+=(glossaries)
             if [ $((round % 2)) = 0 ]; then
-                order=($(printf '%s\n' "${order[@]}" | tac))
+                mapfile -t order < <(printf '%s\n' "${order[@]}" | tac)
             fi
             for tool in "${order[@]}"; do
                 note "round $round/$runs: $size references, $tool$links"
-                "measure_$tool" "$tool$links"
+                "measure_${tool%-nopages}" "$tool$links"
             done
         done
     done
@@ -160,18 +179,23 @@ results=$build/tex-results.txt
 {
     printf 'Fastest of %d runs, in seconds; %d terms; wordlark and makeindex in milliseconds.\n' \
         "$runs" "$terms"
-    printf '%-8s %-5s %5s | %6s | %6s %6s %5s %5s | %6s %6s %5s %5s | %5s %5s\n' \
-        refs links pages plain "wlk 1" "wlk 2" "1/pl" "2/pl" "gls 1" "gls 2" "g/w 1" "g/w 2" \
-        wlk mkidx
+    printf 'plain: the same document written by hand, page lists included; no pg: its list without pages.\n'
+    printf '%-8s %-5s %5s | %6s %6s | %6s %6s %5s %5s | %6s %6s %5s %5s | %5s %5s\n' \
+        refs links pages plain "no pg" "wlk 1" "wlk 2" "1/pl" "2/pl" "gls 1" "gls 2" "g/w 1" \
+        "g/w 2" wlk mkidx
     for size in $sizes; do
         for links in "" "-links"; do
             cd "$work/$size"
             plain=$(fastest "samples-plain$links")
+            nopages=$(fastest "samples-plain-nopages$links")
             w1=$(fastest "samples-wordlark$links-1")
             w2=$(fastest "samples-wordlark$links-2")
             wp=$(fastest "samples-wordlark$links-program")
             wm=$(fastest "samples-wordlark$links-makeindex")
             pages=$(pdfinfo "wordlark$links.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+            plain_pages=$(pdfinfo "plain$links.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+            [ "$plain_pages" = "$pages" ] ||
+                note "plain$links.pdf of $size references has ${plain_pages:-no} pages, wordlark's ${pages:-none}"
             if [ "$peer" = 1 ]; then
                 g1=$(fastest "samples-glossaries$links-1")
                 g2=$(fastest "samples-glossaries$links-2")
@@ -179,9 +203,10 @@ results=$build/tex-results.txt
                 g1=nan g2=nan
             fi
             awk -v size="$size" -v links="${links:+yes}" -v pages="$pages" -v plain="$plain" \
-                -v w1="$w1" -v w2="$w2" -v g1="$g1" -v g2="$g2" -v wp="$wp" -v wm="$wm" 'BEGIN {
-                printf "%-8s %-5s %5s | %6.2f | %6.2f %6.2f %5.2f %5.2f | %6.2f %6.2f %5.1f %5.1f | %5.0f %5.0f\n",
-                    size, links == "" ? "no" : links, pages, plain, w1, w2, w1 / plain, w2 / plain,
+                -v nopages="$nopages" -v w1="$w1" -v w2="$w2" -v g1="$g1" -v g2="$g2" -v wp="$wp" \
+                -v wm="$wm" 'BEGIN {
+                printf "%-8s %-5s %5s | %6.2f %6.2f | %6.2f %6.2f %5.2f %5.2f | %6.2f %6.2f %5.1f %5.1f | %5.0f %5.0f\n",
+                    size, links == "" ? "no" : links, pages, plain, nopages, w1, w2, w1 / plain, w2 / plain,
                     g1, g2, g1 / w1, g2 / w2, wp * 1000, wm * 1000 }'
             echo "$size ${links:-plain} $plain $w1 $w2 $g1 $g2" >>"$work/summary"
         done
@@ -249,21 +274,23 @@ if [ "$instructions" = 1 ]; then
     {
         echo
         echo "Instructions of one run (valgrind --tool=callgrind), in millions."
-        printf '%-8s %-5s | %8s | %8s %8s %5s %5s\n' refs links plain "wlk 1" "wlk 2" "1/pl" "2/pl"
+        printf '%-8s %-5s | %8s %8s | %8s %8s %5s %5s\n' refs links plain "no pg" "wlk 1" "wlk 2" \
+            "1/pl" "2/pl"
         for size in $sizes; do
             for links in "" "-links"; do
                 cd "$work/$size"
                 note "counting instructions: $size references$links"
                 plain=$(count "plain$links")
+                nopages=$(count "plain-nopages$links")
                 doc=wordlark$links
                 rm -f "$doc".aux "$doc".wld "$doc".wls "$doc".wlg "$doc".wli "$doc".out
                 w1=$(count "$doc")
                 "$wordlark" "$doc" terms >/dev/null 2>&1
                 makeindex -q -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls
                 w2=$(count "$doc")
-                awk -v size="$size" -v links="${links:+yes}" -v p="$plain" -v w1="$w1" -v w2="$w2" \
-                    'BEGIN { printf "%-8s %-5s | %8d | %8d %8d %5.2f %5.2f\n",
-                        size, links == "" ? "no" : links, p, w1, w2, w1 / p, w2 / p }'
+                awk -v size="$size" -v links="${links:+yes}" -v p="$plain" -v np="$nopages" \
+                    -v w1="$w1" -v w2="$w2" 'BEGIN { printf "%-8s %-5s | %8d %8d | %8d %8d %5.2f %5.2f\n",
+                        size, links == "" ? "no" : links, p, np, w1, w2, w1 / p, w2 / p }'
             done
         done
     } | tee -a "$results"
