@@ -101,12 +101,12 @@ expect_warnings "run without a reference of the first page" no "Pages of terms h
 run_step latex10.out "${latex[@]}" "$early"'\input{refs}'
 expect_warnings "that run again" no "The references have changed" "Pages of terms have changed"
 
-# Pages that move after the first 256 lines, the first that the end digests
+# Pages that move after the first 64 lines, the first that the end digests
 # at once, which it compares as the start left them: the pairs of those
 # lines count as they were, and a term of theirs referenced again later is
 # no new one. Then a term gone whose only reference was after them, in the
-# next 256 lines.
-chunk=256
+# next 64 lines.
+chunk=64
 {
   printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}'
   for i in $(seq 1 "$chunk"); do printf '\\wlk{p%s} ' "$i"; done
