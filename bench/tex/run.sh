@@ -142,6 +142,7 @@ prepare() {
         makeindex -q -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls || true
         latex "$doc" >/dev/null 2>&1 || true
         latex "$doc" >/dev/null 2>&1 || true
+        pdfinfo "$doc".pdf 2>/dev/null | awk '/^Pages:/ { print $2 }' >"settled-$doc"
     done
 }
 rm -rf "$work"
@@ -193,9 +194,12 @@ results=$build/tex-results.txt
             wp=$(fastest "samples-wordlark$links-program")
             wm=$(fastest "samples-wordlark$links-makeindex")
             pages=$(pdfinfo "wordlark$links.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+            # The plain run typesets the pages of the settled wordlark build; run 2 may
+            # still differ from it by a page.
             plain_pages=$(pdfinfo "plain$links.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
-            [ "$plain_pages" = "$pages" ] ||
-                note "plain$links.pdf of $size references has ${plain_pages:-no} pages, wordlark's ${pages:-none}"
+            settled=$(cat "settled-wordlark$links" 2>/dev/null || true)
+            [ "$plain_pages" = "$settled" ] ||
+                note "plain$links.pdf of $size references has ${plain_pages:-no} pages, the settled wordlark$links.pdf ${settled:-none}"
             if [ "$peer" = 1 ]; then
                 g1=$(fastest "samples-glossaries$links-1")
                 g2=$(fastest "samples-glossaries$links-2")
