@@ -261,4 +261,35 @@ if grep -q 'TRIM WRONG' trim.out; then
   grep 'TRIM WRONG' trim.out
 fi
 
+# The document commands take an optional argument as \NewDocumentCommand
+# takes O{default}: blanks before it, braces and brackets inside it.
+cat >optional.tex <<'EOF'
+\documentclass{article}
+\usepackage{wordlark}
+\ExplSyntaxOn
+\cs_new_protected:Npn \optshow #1#2
+  { \iow_term:x { ARG~( \tl_to_str:n {#1} | \tl_to_str:n {#2} ) } }
+\NewDocumentCommand \optndc { O { D } m } { \optshow {#1} {#2} }
+\cs_new_protected_nopar:Npn \optours { \__wordlark_optional:nn { D } { \optshow } }
+\cs_new_protected:Npn \optcases #1
+  {
+    #1 [a]{z} #1 ~ [a]{z} #1 {z} #1 [a[b]c]{z} #1 [{a]b}]{z} #1 [{a}]{z}
+    #1 []{z} #1 [[x]]{z} #1 [a[b[c]]d]{z} #1 [a] ~ {z} #1 [ ~ a ~ ]{z}
+    #1 [a]z #1 [{[}]{z} #1 [x{]}y]{z}
+  }
+\ExplSyntaxOff
+\begin{document}
+\optcases\optndc
+\typeout{OURS}
+\optcases\optours
+\end{document}
+EOF
+run_step optional.out pdflatex -interaction=nonstopmode -halt-on-error optional
+sed -n '/^OURS$/q;/^ARG/p' optional.out >optional-ndc.txt
+sed -n '/^OURS$/,$p' optional.out | grep '^ARG' >optional-ours.txt
+if [ "$(wc -l <optional-ndc.txt)" -ne 14 ]; then
+  fail "optional arguments: \\NewDocumentCommand took $(wc -l <optional-ndc.txt) of 14 cases"
+fi
+check_equal "optional arguments" optional-ndc.txt optional-ours.txt
+
 finish
