@@ -292,4 +292,13 @@ if [ "$(wc -l <optional-ndc.txt)" -ne 14 ]; then
 fi
 check_equal "optional arguments" optional-ndc.txt optional-ours.txt
 
+# \listfiles names every part of the package, as authors report versions.
+printf '%s\n' '\listfiles' '\documentclass{article}' '\usepackage{wordlark}' \
+  '\begin{document}' 'text' '\end{document}' >files.tex
+run_step files.out pdflatex -interaction=nonstopmode -halt-on-error files
+for part in fields refs acronyms forms aux lists styles see bold; do
+  sed -n '/\*File List\*/,/\*\*\*\*/p' files.log | grep -q "^ *wordlark-$part\.tex " ||
+    fail "\\listfiles does not list wordlark-$part.tex"
+done
+
 finish
