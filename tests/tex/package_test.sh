@@ -16,7 +16,9 @@
 # pages must read as package/lists.txt, with the words of
 # package/lists-bold.txt in bold. Each row of the error table is a document
 # of its own whose log must hold the error. Odd aux lines are read without
-# one. A table of fields is trimmed as \tl_trim_spaces:n trims it.
+# one. A table of fields is trimmed as \tl_trim_spaces:n trims it. A table
+# of optional arguments is taken as \NewDocumentCommand takes them, and
+# \listfiles names every part of the package.
 
 test_name=tex/package
 here=$(cd -- "$(dirname -- "$0")" && pwd)
