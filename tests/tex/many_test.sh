@@ -4,7 +4,8 @@
 # that would fill its memory if they were kept whole. Every run must finish;
 # the third, on what the second wrote, warns nothing; a term on every page
 # lists one range over all of them, and a term every dozen pages lists each
-# of its pages, in as many chunks of page items.
+# of its pages, in as many chunks of page items; a term of 90,000 references,
+# on 50 pages, lists them as one range.
 #
 #   many_test.sh WORDLARK SOURCE_DIR
 
@@ -76,5 +77,34 @@ fi
 sparse=$(pages_of sparse | paste -s -d, | sed 's/,/, /g')
 if ! grep -q -F "sparse the term sparse $sparse " <<<"$joined"; then
   fail "the term of every 2,000th reference does not list $sparse"
+fi
+
+# One term with 90,000 references, 1,800 on each of 50 pages: the aux lines
+# of a run are all read back at the start, each into the term's pages, and
+# the list shows one range.
+cat >deep.tex <<'EOF'
+\documentclass{article}
+\usepackage{wordlark}
+\begin{document}
+\wlk{deep}
+\printwordlark{Glossary}
+\end{document}
+EOF
+printf '@entry{deep, deep, the deep term}\n' >deep.gdf
+{
+  printf '\\relax\n'
+  for page in $(seq 1 50); do
+    yes "\\WLK@entry{deep}{p}{glo}{n}{$page}" | head -n 1800
+  done
+} >deep.lines
+cp deep.lines deep.aux
+run_step deep-wordlark.out "$wordlark" deep deep || finish
+run_step deep-makeindex.out makeindex -s wordlark.ist -t deep.wli -o deep.wld deep.wls || finish
+cp deep.lines deep.aux
+run_step deep-latex.out pdflatex -interaction=nonstopmode -halt-on-error deep || finish
+pdf_text deep.pdf deep.txt
+if ! grep -q -F '1–50' deep.txt; then
+  fail "the term of 90,000 references does not list 1–50:"
+  sed -n '/^Glossary$/,$p' deep.txt | head -c 300
 fi
 finish
