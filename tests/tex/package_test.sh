@@ -14,7 +14,8 @@
 # the aux file of an \include'd part changed. package/lists.tex typesets lists from a
 # sorted file written by hand and the pages of its own aux file; its list
 # pages must read as package/lists.txt, with the words of
-# package/lists-bold.txt in bold. Each row of the error table is a document
+# package/lists-bold.txt in bold; package/folds.tex does the same for terms
+# whose pages fill many chunks. Each row of the error table is a document
 # of its own whose log must hold the error. Odd aux lines are read without
 # one. A table of fields is trimmed as \tl_trim_spaces:n trims it. A table
 # of optional arguments is taken as \NewDocumentCommand takes them, and
@@ -178,6 +179,17 @@ if run_step lists1.out "${lists[@]}" && run_step lists2.out "${lists[@]}"; then
            if (id in bold && text != "") print text
          }' | sed -n '/^Glossary$/,$p' >lists-bold.txt
   check_equal "bold words of the lists" "$here/package/lists-bold.txt" lists-bold.txt
+fi
+
+# The folds: the pages of terms that fill many chunks of their rows, runs
+# across them, letters, pages that count again and pages of two digits; the
+# same lists printed twice must read as package/folds.txt.
+cp -- "$here/package/folds.tex" "$here/package/folds.wld" . || exit 2
+folds=(pdflatex -interaction=nonstopmode -halt-on-error folds)
+if run_step folds1.out "${folds[@]}" && run_step folds2.out "${folds[@]}"; then
+  pdf_text folds.pdf folds-text.txt
+  sed -n '/^Glossary$/,$p' folds-text.txt >folds-list.txt
+  check_equal "text of the folded lists" "$here/package/folds.txt" folds-list.txt
 fi
 
 # Errors: a document body and the text its log must hold.
