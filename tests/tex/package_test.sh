@@ -159,14 +159,20 @@ if run_step main1.out "${main[@]}" main && run_step main2.out "${main[@]}" main;
     fail "run with moved pages in a part: missing warning: Pages of terms have changed"
 fi
 
-# The lists: run once to write the aux file, once more to read its pages
-# back; the text of the list pages and the words set in bold (the terms and
-# the main pages) must equal the expected files.
-cp -- "$here/package/lists.tex" "$here/package/lists.wld" . || exit 2
-lists=(pdflatex -interaction=nonstopmode -halt-on-error lists)
-if run_step lists1.out "${lists[@]}" && run_step lists2.out "${lists[@]}"; then
-  pdf_text lists.pdf lists-text.txt
-  sed -n '/^Glossary$/,$p' lists-text.txt >lists-list.txt
+# list_pages DOC: package/DOC.tex with its sorted file, run once to write
+# the aux file and once more to read its pages back; the text from the
+# heading Glossary on goes to DOC-list.txt.
+list_pages() {
+  cp -- "$here/package/$1.tex" "$here/package/$1.wld" . || exit 2
+  local run=(pdflatex -interaction=nonstopmode -halt-on-error "$1")
+  run_step "$1"1.out "${run[@]}" && run_step "$1"2.out "${run[@]}" &&
+    pdf_text "$1".pdf "$1"-text.txt &&
+    sed -n '/^Glossary$/,$p' "$1"-text.txt >"$1"-list.txt
+}
+
+# The lists: the text of the list pages and the words set in bold (the terms
+# and the main pages) must equal the expected files.
+if list_pages lists; then
   check_equal "text of the lists" "$here/package/lists.txt" lists-list.txt
   # Bold text runs of the lists, one per line, from the fonts pdftohtml
   # reports: Computer Modern's bold fonts are CMBX.
@@ -184,11 +190,7 @@ fi
 # The folds: the pages of terms that fill many chunks of their rows, runs
 # across them, letters, pages that count again and pages of two digits; the
 # same lists printed twice must read as package/folds.txt.
-cp -- "$here/package/folds.tex" "$here/package/folds.wld" . || exit 2
-folds=(pdflatex -interaction=nonstopmode -halt-on-error folds)
-if run_step folds1.out "${folds[@]}" && run_step folds2.out "${folds[@]}"; then
-  pdf_text folds.pdf folds-text.txt
-  sed -n '/^Glossary$/,$p' folds-text.txt >folds-list.txt
+if list_pages folds; then
   check_equal "text of the folded lists" "$here/package/folds.txt" folds-list.txt
 fi
 
