@@ -33,48 +33,26 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-note() { printf '%s\n' "$*" >&2; }
+# shellcheck source-path=SCRIPTDIR source=documents.sh
+source "$root/bench/tex/documents.sh"
 
 # ---- tools: from Debian's archive when missing and we may ----
 # texlive-latex-extra brings the glossaries package and makeglossaries, for the comparison
 # only.
 missing=()
-command -v cmake >/dev/null || missing+=(cmake)
-command -v g++ >/dev/null || missing+=(g++)
-command -v make >/dev/null || missing+=(make)
-command -v pdflatex >/dev/null || missing+=(texlive-latex-base)
-command -v makeindex >/dev/null || missing+=(texlive-binaries)
-command -v pdfinfo >/dev/null || missing+=(poppler-utils)
+base_missing
 [ "$instructions" = 1 ] && ! command -v valgrind >/dev/null && missing+=(valgrind)
 if [ "$peer" = 1 ] && ! kpsewhich glossaries.sty >/dev/null 2>&1; then
     missing+=(texlive-latex-extra)
 fi
-if [ ${#missing[@]} -gt 0 ]; then
-    if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null && [ "${BENCH_NO_INSTALL:-0}" != 1 ]; then
-        note "installing ${missing[*]}"
-        apt-get update >/dev/null
-        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
-            "${missing[@]}" >/dev/null
-    else
-        note "missing ${missing[*]}: install them (or run with --no-peer without the glossaries package)"
-        exit 1
-    fi
-fi
+install_missing "or run with --no-peer without the glossaries package"
 if [ "$peer" = 1 ] && ! command -v makeglossaries >/dev/null; then
     note "makeglossaries not found: running without the glossaries package"
     peer=0
 fi
 
 # ---- build ----
-note "building wordlark and the document generator in build/bench"
-mkdir -p "$build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DWORDLARK_BENCH=ON -DWORDLARK_TESTS=OFF \
-    >"$build/configure.log" 2>&1 || { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" -j "$(nproc)" --target wordlark gen_document >"$build/build.log" 2>&1 ||
-    { cat "$build/build.log" >&2; exit 1; }
-wordlark=$build/wordlark
-gen_document=$build/bench/gen_document
-export TEXINPUTS=$root/tex: INDEXSTYLE=$root/tex:
+build_tools
 
 # ---- measuring ----
 # seconds COMMAND...: runs it in the current directory and prints its wall time in seconds,
@@ -92,8 +70,6 @@ seconds() {
     end=$(date +%s%N)
     awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }'
 }
-
-latex() { pdflatex -interaction=batchmode "$1"; }
 
 # record NAME SECONDS: one sample of a measurement of the current folder.
 record() { echo "$2" >>"samples-$1"; }
@@ -129,31 +105,10 @@ fastest() {
     echo "${best:-nan}"
 }
 
-# The plain forms write by hand the document that wordlark's runs typeset, page lists
-# included: their pages come from a settled wordlark build of each size (run 1, wordlark,
-# makeindex, two runs more), made once, untimed, before the documents are written again
-# with them. The nopages forms leave the page lists out, as a document without a glossary
-# tool would.
-prepare() {
-    local doc
-    for doc in wordlark wordlark-links; do
-        latex "$doc" >/dev/null 2>&1 || true
-        "$wordlark" "$doc" terms >/dev/null 2>&1 || true
-        makeindex -q -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls || true
-        latex "$doc" >/dev/null 2>&1 || true
-        latex "$doc" >/dev/null 2>&1 || true
-        pdfinfo "$doc".pdf 2>/dev/null | awk '/^Pages:/ { print $2 }' >"settled-$doc"
-    done
-}
 rm -rf "$work"
 mkdir -p "$work"
 for size in $sizes; do
-    mkdir -p "$work/$size"
-    "$gen_document" --out "$work/$size" --refs "$size" --terms "$terms" --seed "$seed"
-    note "preparing the page lists of the plain forms: $size references"
-    (cd "$work/$size" && prepare)
-    "$gen_document" --out "$work/$size" --refs "$size" --terms "$terms" --seed "$seed" \
-        --pages "$work/$size"
+    make_documents "$size" "$work/$size"
 done
 
 # Every round takes every size and form; the tools take turns in the opposite order in every
@@ -289,8 +244,7 @@ if [ "$instructions" = 1 ]; then
                 doc=wordlark$links
                 rm -f "$doc".aux "$doc".wld "$doc".wls "$doc".wlg "$doc".wli "$doc".out
                 w1=$(count "$doc")
-                "$wordlark" "$doc" terms >/dev/null 2>&1
-                makeindex -q -s wordlark.ist -t "$doc".wli -o "$doc".wld "$doc".wls
+                wordlark_step "$doc"
                 w2=$(count "$doc")
                 awk -v size="$size" -v links="${links:+yes}" -v p="$plain" -v np="$nopages" \
                     -v w1="$w1" -v w2="$w2" 'BEGIN { printf "%-8s %-5s | %8d %8d | %8d %8d %5.2f %5.2f\n",
