@@ -39,6 +39,7 @@
 #include "globals.hpp"
 #include "labels.hpp"
 #include "main.hpp"
+#include "version.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -300,7 +301,7 @@ Outcome whole_run(const std::vector<std::string>& parts) {
     check(stderr_text.empty() ||
               (stderr_text.starts_with("\r\nwordlark: ") && stderr_text.ends_with("\r\n")),
           "stderr is not made of error reports");
-    check(stdout_text.starts_with("This is Wordlark, version 0.4\r\n"
+    check(stdout_text.starts_with("This is Wordlark, version " WORDLARK_VERSION "\r\n"
                                   "This program comes with NO WARRANTY, to the extent "
                                   "permitted by law.\r\n(paper.aux "),
           "stdout does not start with the banner and the aux file");
