@@ -1,5 +1,7 @@
 #include "textio.hpp"
 
+#include "simd.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,14 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr std::size_t default_block_size = 64 * 1024;
-constexpr char ctrl_z = 26;
 
 // Refills the block. Returns false at the end of the file or after a read error.
 bool fill_block(TextReader& reader) {
@@ -41,38 +38,7 @@ bool fill_block(TextReader& reader) {
 
 // Every read block is followed by this much room, so that a scan may load whole vectors.
 constexpr std::size_t block_slack = 16;
-
-// Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n. Reads up to
-// block_slack - 1 bytes past n, which must lie in the same read block.
-[[gnu::always_inline]] inline std::size_t find_special(const char* p, std::size_t n) {
-#ifdef __SSE2__
-    // The four are the only bytes below 27 that text holds as a rule (a tab is another):
-    // one comparison finds every byte below 27, and only those are looked at one by one.
-    const __m128i below = _mm_set1_epi8(ctrl_z);
-    for (std::size_t i = 0; i < n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
-        for (; mask != 0; mask &= mask - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            char c = p[at];
-            if (at >= n || c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-                return std::min(n, at);
-            }
-        }
-    }
-    return n;
-#else
-    std::size_t i = 0;
-    for (; i < n; ++i) {
-        char c = p[i];
-        if (c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-            break;
-        }
-    }
-    return i;
-#endif
-}
+static_assert(block_slack >= scan_slack); // find_special
 
 // Returns 0, or the errno of the write that failed.
 int write_all(int fd, const char* data, std::size_t size) {
