@@ -84,34 +84,9 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
                  const std::string& key, const std::string& term, const std::string& description,
                  std::string_view trailer, std::string_view list_mode,
                  std::string_view pageref_mode, std::string_view page) {
-    // The line that runs write most: assembled in place, its literals moved by fixed sizes.
-    constexpr std::size_t literal_bytes = 65; // of the literals below
-    std::size_t size = list.size() * 2 + key.size() * 2 + term.size() + description.size() +
-                       trailer.size() + list_mode.size() + pageref_mode.size() + page.size() +
-                       literal_bytes;
-    char* start = text_room(stream, size);
-    char* out = put_text(start, "\\WordlarkEntry{");
-    out = put_text(out, list);
-    out = put_text(out, key);
-    out = put_text(out, "@{");
-    out = put_text(out, key);
-    out = put_text(out, "}{");
-    out = put_text(out, term);
-    out = put_text(out, "}{");
-    out = put_text(out, description);
-    out = put_text(out, "}{");
-    out = put_text(out, trailer);
-    out = put_text(out, "}{");
-    out = put_text(out, list);
-    out = put_text(out, "}{");
-    out = put_text(out, list_mode);
-    out = put_text(out, "}{\\WordlarkPage{");
-    out = put_text(out, pageref_mode);
-    out = put_text(out, "}{");
-    out = put_text(out, page);
-    out = put_text(out, "}}|WordlarkNull}{0}\n");
-    FATAL_CHECK(static_cast<std::size_t>(out - start) == size, "out - start == size");
-    text_commit(stream, size);
+    text_write_parts(stream, "\\WordlarkEntry{", list, key, "@{", key, "}{", term, "}{",
+                     description, "}{", trailer, "}{", list, "}{", list_mode, "}{\\WordlarkPage{",
+                     pageref_mode, "}{", page, "}}|WordlarkNull}{0}\n");
     log_marker('o');
     if (log_wanted(4, logfile)) {
         log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),

@@ -265,6 +265,18 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
     }
 }
 
+// The parts as arguments: literals (moved by their constant size), strings and views, empty
+// ones among them, each LF a CR LF wherever it stands.
+TEST(TextWriter, PartsAsArgumentsMixLiteralsStringsAndViews) {
+    TextWriter writer{.fd = -1};
+    text_write(writer, "kept ");
+    std::string key = "cpu\n";
+    std::string_view page = "12\n";
+    text_write_parts(writer, "\\WordlarkEntry{", key, "", "@{", std::string_view(), "}{", page,
+                     "}}|WordlarkNull}{0}\n");
+    EXPECT_EQ(buffered(writer), "kept \\WordlarkEntry{cpu\r\n@{}{12\r\n}}|WordlarkNull}{0}\r\n");
+}
+
 // A text far longer than the buffer, after a few bytes already buffered: the buffer grows,
 // and the file holds every byte in order.
 TEST(TextWriter, TextsLongerThanTheBufferReachTheFileWhole) {
