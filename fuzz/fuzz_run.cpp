@@ -221,12 +221,14 @@ void check_labels() {
 }
 
 // Every stored label comes from a reference line that starts a physical line of some file
-// (the byte after a LF, or the first), as the text reader sees the files: without CRs,
-// ending at the first Ctrl-Z. A piece that continues a long line never holds one.
+// (the byte after a LF, or the first), as the text reader sees the files: past a leading
+// byte-order mark, without CRs, ending at the first Ctrl-Z. A piece that continues a long
+// line never holds one.
 void check_reference_sources(const std::vector<std::string>& parts) {
     std::vector<std::string> streams;
     for (const std::string& part : parts) {
-        std::string stream = part.substr(0, part.find('\x1a'));
+        std::string stream = part.substr(part.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+        stream = stream.substr(0, stream.find('\x1a'));
         std::erase(stream, '\r');
         streams.push_back(stream);
     }

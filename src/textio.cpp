@@ -40,6 +40,42 @@ bool fill_block(TextReader& reader) {
 constexpr std::size_t block_slack = 16;
 static_assert(block_slack >= scan_slack); // find_special
 
+// The byte-order mark that editors put at the start of a UTF-8 file. Only there is it
+// skipped; anywhere else, or cut short, its bytes are text like any other.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The first block of a file, read from its start past a byte-order mark. A first read
+// that gives fewer bytes than the mark, all of them the mark's, is followed by more reads
+// until the bytes tell; what they read goes in behind those bytes (the block has room for
+// the mark beyond its size).
+bool fill_first_block(TextReader& reader) {
+    if (!fill_block(reader)) {
+        return false;
+    }
+    char* block = reader.block.get();
+    while (reader.len < byte_order_mark.size() &&
+           byte_order_mark.starts_with(std::string_view(block, reader.len))) {
+        char kept[byte_order_mark.size()];
+        std::size_t kept_size = reader.len;
+        std::memcpy(kept, block, kept_size);
+        if (!fill_block(reader)) {
+            break; // the block still holds the bytes kept: they are the whole file
+        }
+        std::memmove(block + kept_size, block, reader.len);
+        std::memcpy(block, kept, kept_size);
+        reader.len += kept_size;
+    }
+    if (std::string_view(block, reader.len).starts_with(byte_order_mark)) {
+        reader.pos = byte_order_mark.size();
+    }
+    return true;
+}
+
+// Refills the block; the first one of a file is read past its byte-order mark.
+bool next_block(TextReader& reader) {
+    return reader.len == 0 ? fill_first_block(reader) : fill_block(reader);
+}
+
 // Returns 0, or the errno of the write that failed.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
@@ -76,7 +112,8 @@ int text_open(TextReader& reader, const char* name, std::size_t block_size) {
     }
     reader.fd = fd;
     reader.block_size = block_size ? block_size : default_block_size;
-    reader.block = std::make_unique<char[]>(reader.block_size + block_slack);
+    reader.block =
+        std::make_unique<char[]>(reader.block_size + byte_order_mark.size() + block_slack);
     reader.pos = reader.len = 0;
     reader.ended = false;
     reader.error = 0;
@@ -102,7 +139,7 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
     bool visible = true;
     bool line_end = false;
     while (count < piece_max && !line_end) {
-        if (reader.pos == reader.len && !fill_block(reader)) {
+        if (reader.pos == reader.len && !next_block(reader)) {
             break;
         }
         const char* start = reader.block.get() + reader.pos;

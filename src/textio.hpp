@@ -61,8 +61,9 @@ inline void copy_text(char* out, const char* p, std::size_t n) {
     return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
 }
 
-// One open input file. Every CR byte is dropped, the first Ctrl-Z ends the file, and a
-// read error ends it too (remembered in `error`). The file is read in large blocks.
+// One open input file. A byte-order mark at its start is skipped, every CR byte is dropped,
+// the first Ctrl-Z ends the file, and a read error ends it too (remembered in `error`). The
+// file is read in large blocks.
 struct TextReader {
     int fd = -1;
     std::unique_ptr<char[]> block;
