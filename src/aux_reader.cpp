@@ -7,6 +7,7 @@
 #include "label_index.hpp"
 #include "labels.hpp"
 #include "message.hpp"
+#include "simd.hpp"
 #include "textio.hpp"
 
 #include <algorithm>
@@ -15,10 +16,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -278,22 +275,11 @@ int read_aux_file(const char* name) {
 
 namespace {
 
-#ifdef __SSE2__
-// Bit i tells whether p[i] is "}", for the 16 bytes from p.
-std::uint64_t close_bits(const char* p) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-}
-
-// scan_label_fields for a text of 16 to 64 characters, as most reference lines are: the
-// closing braces are found all at once, as bits of a mask, from 16-byte loads inside the
-// text (the last one may overlap the one before).
+// scan_label_fields for a text of 16 to 64 characters, as most reference lines are, where
+// the vector scans find the closing braces all at once, as bits of a mask.
 int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
     std::size_t n = text.size();
-    std::uint64_t closes = close_bits(text.data() + n - 16) << (n - 16);
-    for (std::size_t i = 0; i + 16 < n; i += 16) {
-        closes |= close_bits(text.data() + i) << i;
-    }
+    std::uint64_t closes = close_brace_bits(text.data(), n);
     // Field i ends at the i-th "}" of the text: a field ends at the first one after its
     // start, and the next one starts right after it, with a "{". A field that runs to the
     // end leaves nothing for the next one.
@@ -313,16 +299,15 @@ int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
     }
     return 0;
 }
-#endif
 
 } // namespace
 
 int scan_label_fields(std::string_view text, std::string_view fields[5]) {
-#ifdef __SSE2__
-    if (text.size() >= 16 && text.size() <= 64) {
+    // The plain form takes every text field by field: with plain loops the mask would only
+    // cost more.
+    if (vector_scans && text.size() >= 16 && text.size() <= 64) {
         return scan_short_label_fields(text, fields);
     }
-#endif
     const char* p = text.data();
     const char* end = p + text.size();
     for (int i = 0; i < 5; ++i) {

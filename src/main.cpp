@@ -5,6 +5,7 @@
 #include "globals.hpp"
 #include "labels.hpp"
 #include "message.hpp"
+#include "version.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,7 +31,7 @@ long long unresolved = 0;
 
 namespace {
 
-constexpr const char* banner = "This is Wordlark, version 0.4\n"
+constexpr const char* banner = "This is Wordlark, version " WORDLARK_VERSION "\n"
                                "This program comes with NO WARRANTY, to the extent permitted by "
                                "law.";
 

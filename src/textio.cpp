@@ -1,5 +1,7 @@
 #include "textio.hpp"
 
+#include "simd.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -7,14 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 constexpr std::size_t default_block_size = 64 * 1024;
-constexpr char ctrl_z = 26;
 
 // Refills the block. Returns false at the end of the file or after a read error.
 bool fill_block(TextReader& reader) {
@@ -41,37 +38,42 @@ bool fill_block(TextReader& reader) {
 
 // Every read block is followed by this much room, so that a scan may load whole vectors.
 constexpr std::size_t block_slack = 16;
+static_assert(block_slack >= scan_slack); // find_special
 
-// Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n. Reads up to
-// block_slack - 1 bytes past n, which must lie in the same read block.
-[[gnu::always_inline]] inline std::size_t find_special(const char* p, std::size_t n) {
-#ifdef __SSE2__
-    // The four are the only bytes below 27 that text holds as a rule (a tab is another):
-    // one comparison finds every byte below 27, and only those are looked at one by one.
-    const __m128i below = _mm_set1_epi8(ctrl_z);
-    for (std::size_t i = 0; i < n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
-        for (; mask != 0; mask &= mask - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            char c = p[at];
-            if (at >= n || c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-                return std::min(n, at);
-            }
-        }
+// The byte-order mark that editors put at the start of a UTF-8 file. Only there is it
+// skipped; anywhere else, or cut short, its bytes are text like any other.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The first block of a file, read from its start past a byte-order mark. A first read
+// that gives fewer bytes than the mark, all of them the mark's, is followed by more reads
+// until the bytes tell; what they read goes in behind those bytes (the block has room for
+// the mark beyond its size).
+bool fill_first_block(TextReader& reader) {
+    if (!fill_block(reader)) {
+        return false;
     }
-    return n;
-#else
-    std::size_t i = 0;
-    for (; i < n; ++i) {
-        char c = p[i];
-        if (c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-            break;
+    char* block = reader.block.get();
+    while (reader.len < byte_order_mark.size() &&
+           byte_order_mark.starts_with(std::string_view(block, reader.len))) {
+        char kept[byte_order_mark.size()];
+        std::size_t kept_size = reader.len;
+        std::memcpy(kept, block, kept_size);
+        if (!fill_block(reader)) {
+            break; // the block still holds the bytes kept: they are the whole file
         }
+        std::memmove(block + kept_size, block, reader.len);
+        std::memcpy(block, kept, kept_size);
+        reader.len += kept_size;
     }
-    return i;
-#endif
+    if (std::string_view(block, reader.len).starts_with(byte_order_mark)) {
+        reader.pos = byte_order_mark.size();
+    }
+    return true;
+}
+
+// Refills the block; the first one of a file is read past its byte-order mark.
+bool next_block(TextReader& reader) {
+    return reader.len == 0 ? fill_first_block(reader) : fill_block(reader);
 }
 
 // Returns 0, or the errno of the write that failed.
@@ -110,7 +112,8 @@ int text_open(TextReader& reader, const char* name, std::size_t block_size) {
     }
     reader.fd = fd;
     reader.block_size = block_size ? block_size : default_block_size;
-    reader.block = std::make_unique<char[]>(reader.block_size + block_slack);
+    reader.block =
+        std::make_unique<char[]>(reader.block_size + byte_order_mark.size() + block_slack);
     reader.pos = reader.len = 0;
     reader.ended = false;
     reader.error = 0;
@@ -136,7 +139,7 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
     bool visible = true;
     bool line_end = false;
     while (count < piece_max && !line_end) {
-        if (reader.pos == reader.len && !fill_block(reader)) {
+        if (reader.pos == reader.len && !next_block(reader)) {
             break;
         }
         const char* start = reader.block.get() + reader.pos;

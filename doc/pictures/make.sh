@@ -26,6 +26,14 @@ if [ ! -x "$wordlark" ]; then
   exit 2
 fi
 wordlark=$(cd -- "$(dirname -- "$wordlark")" && pwd)/$(basename -- "$wordlark")
+# The pictures show this tree's package beside this tree's program: the binary must be of
+# the version that project() in CMakeLists.txt sets, as its banner says.
+version=$(sed -n 's/^project(wordlark VERSION \([^ )]*\).*/\1/p' "$top/CMakeLists.txt")
+banner=$("$wordlark" </dev/null 2>/dev/null | head -n 1 | tr -d '\r')
+if [ "$banner" != "This is Wordlark, version $version" ]; then
+  echo "make.sh: $wordlark is not Wordlark $version (it says: $banner): build this tree first" >&2
+  exit 2
+fi
 for tool in pdflatex makeindex pdftotext pdftoppm; do
   command -v "$tool" >/dev/null || { echo "make.sh: $tool is not installed" >&2; exit 2; }
 done

@@ -83,11 +83,12 @@ whole_chain() {
 # expected_outputs READ: the expected stdout, .wlg and .wls when files c0 to c(READ-1) were
 # read, into $scratch/$case_name/{stdout,wlg}.expected.
 expected_outputs() {
-    awk -v read="$1" -v depth="$depth" -v out="$scratch/$case_name/stdout.expected" \
+    awk -v read="$1" -v depth="$depth" -v version="$version" \
+        -v out="$scratch/$case_name/stdout.expected" \
         -v logf="$scratch/$case_name/wlg.expected" '
         function name(k) { return k == 0 ? "paper.aux" : "c" k ".aux" }
         BEGIN {
-            printf "This is Wordlark, version 0.4\r\nThis program comes with NO WARRANTY, to the extent permitted by law.\r\n" > out
+            printf "This is Wordlark, version %s\r\nThis program comes with NO WARRANTY, to the extent permitted by law.\r\n", version > out
             for (k = 0; k < read; k++) printf "(%s i", name(k) > out
             for (k = read - 1; k >= 0; k--) printf "i)" > out
             printf "\r\n(parse errors:0, overrides: 0, success:%d)\r\n\r\n", 2 * read > out

@@ -112,5 +112,9 @@ finish() {
     exit 0
 }
 
-banner=$'This is Wordlark, version 0.4\nThis program comes with NO WARRANTY, to the extent permitted by law.\n'
+# The version is the one project() sets in CMakeLists.txt, as the binary's banner has it.
+version=$(sed -n 's/^project(wordlark VERSION \([^ )]*\).*/\1/p' \
+    "$(dirname "${BASH_SOURCE[0]}")/../../CMakeLists.txt")
+[ -n "$version" ] || { echo "lib.sh: no project(wordlark VERSION ...) in CMakeLists.txt"; exit 2; }
+banner="This is Wordlark, version $version"$'\nThis program comes with NO WARRANTY, to the extent permitted by law.\n'
 closing=$'\nWrote output-file paper.wls, log-file paper.wlg\n'

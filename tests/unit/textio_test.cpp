@@ -131,6 +131,45 @@ std::vector<ReaderCase> reader_cases() {
         {"NUL as the last byte of a full piece",
          run(1022, 'a') + "\0"s + "b\n",
          {{run(1022, 'a'), true}, {"b\n", false}}},
+        // The UTF-8 byte-order mark: skipped as the file's first three bytes, and only there.
+        {"byte-order mark skipped",
+         "\xEF\xBB\xBF"
+         "ab\ncd\n",
+         {{"ab\n", false}, {"cd\n", false}}},
+        {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+        {"byte-order mark before a blank line", "\xEF\xBB\xBF\r\nx", {{"\n", false}, {"x", false}}},
+        {"byte-order mark before Ctrl-Z",
+         "\xEF\xBB\xBF\x1a"
+         "ab\n",
+         {}},
+        {"byte-order mark cut short is text", "\xEF\xBB", {{"\xEF\xBB", false}}},
+        {"byte-order mark cut short before a line",
+         "\xEF\xBB\nab\n",
+         {{"\xEF\xBB\n", false}, {"ab\n", false}}},
+        {"first byte only", "\xEF", {{"\xEF", false}}},
+        {"a near miss is text", "\xEF\xBB\xBE\n", {{"\xEF\xBB\xBE\n", false}}},
+        {"a second byte-order mark is text",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\n",
+         {{"\xEF\xBB\xBF"
+           "a\n",
+           false}}},
+        {"a byte-order mark after the start is text",
+         "a\n\xEF\xBB\xBF"
+         "b\n",
+         {{"a\n", false},
+          {"\xEF\xBB\xBF"
+           "b\n",
+           false}}},
+        {"a CR inside the mark: its bytes are not the file's first three",
+         "\xEF\r\xBB\xBF"
+         "a",
+         {{"\xEF\xBB\xBF"
+           "a",
+           false}}},
+        {"the byte-order mark does not count toward the first piece",
+         "\xEF\xBB\xBF" + a1023 + "\nz",
+         {{a1023, true}, {"\n", false}, {"z", false}}},
         {"Ctrl-Z right after a full piece",
          a1023 + "\x1a"
                  "b\n",
@@ -263,6 +302,18 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
         text_commit(in_place, joined.size());
         EXPECT_EQ(buffered(in_place), "kept " + c.expected);
     }
+}
+
+// The parts as arguments: literals (moved by their constant size), strings and views, empty
+// ones among them, each LF a CR LF wherever it stands.
+TEST(TextWriter, PartsAsArgumentsMixLiteralsStringsAndViews) {
+    TextWriter writer{.fd = -1};
+    text_write(writer, "kept ");
+    std::string key = "cpu\n";
+    std::string_view page = "12\n";
+    text_write_parts(writer, "\\WordlarkEntry{", key, "", "@{", std::string_view(), "}{", page,
+                     "}}|WordlarkNull}{0}\n");
+    EXPECT_EQ(buffered(writer), "kept \\WordlarkEntry{cpu\r\n@{}{12\r\n}}|WordlarkNull}{0}\r\n");
 }
 
 // A text far longer than the buffer, after a few bytes already buffered: the buffer grows,
