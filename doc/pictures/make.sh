@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the pictures of the README's LaTeX section, beside this script:
+# Makes the pictures of the README and the manual (doc/wordlark.tex), beside this script:
 #
 #   example-lists.png  the glossary and the acronym list of the example
 #                      (examples/latex/guide.tex), side by side;
@@ -11,7 +11,7 @@
 # WORDLARK is the wordlark binary, build/release/wordlark of this tree by
 # default (cmake --preset release && cmake --build --preset release). Each
 # document is built in a scratch directory with the four commands of the
-# README, and each picture is the part of a page that holds its words (the
+# manual, and each picture is the part of a page that holds its words (the
 # page number left out), cropped by pdflatex and rendered by pdftoppm.
 
 # The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
