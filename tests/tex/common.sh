@@ -198,6 +198,24 @@ log_has() {
   done
 }
 
+# run_once JOB LINE...: JOB.tex of the LINEs, run once with pdflatex
+# from no aux file, as a document that is meant to stop with an error: the
+# exit status does not count.
+run_once() {
+  local job=$1
+  shift
+  printf '%s\n' "$@" >"$job.tex"
+  rm -f -- "$job.aux" "$job.log"
+  pdflatex -interaction=nonstopmode "$job" >"$job.out" 2>&1
+}
+
+# no_reference_lines WHAT JOB: fails where JOB.aux holds a reference line.
+no_reference_lines() {
+  if grep -q '^\\WLK@entry' "$2.aux"; then
+    fail "$1: an aux line was written all the same"
+  fi
+}
+
 # last_run_twice ENGINE JOB FIRST SECOND: makes the last LaTeX run of JOB
 # twice from the same files, with the file FIRST read before the document,
 # its PDF and log kept as JOB-first.pdf and JOB-first.log, and then with

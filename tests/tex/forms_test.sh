@@ -258,14 +258,10 @@ errors=(
 for hyperref in '' '\usepackage{hyperref}'; do
   for ((i = 0; i < ${#errors[@]}; i += 3)); do
     preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
-    printf '%s\n' '\documentclass{article}' "$hyperref" '\usepackage{wordlark}' \
-      "$preamble" '\begin{document}' "$body" '\end{document}' >error.tex
-    rm -f error.aux error.log
-    pdflatex -interaction=nonstopmode error >error.out 2>&1
+    run_once error '\documentclass{article}' "$hyperref" '\usepackage{wordlark}' \
+      "$preamble" '\begin{document}' "$body" '\end{document}'
     log_has "$hyperref$preamble$body" error yes "Package wordlark Error: $message"
-    if grep -q '^\\WLK@entry' error.aux; then
-      fail "$hyperref$preamble$body: an aux line was written all the same"
-    fi
+    no_reference_lines "$hyperref$preamble$body" error
   done
 done
 

@@ -210,14 +210,10 @@ i=0
 while [ "$i" -lt "${#errors[@]}" ]; do
   body=${errors[$i]} message=${errors[$((i + 1))]}
   i=$((i + 2))
-  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
-    '\begin{document}' "$body" '\end{document}' >error.tex
-  rm -f error.aux error.log
-  pdflatex -interaction=nonstopmode error >error.out 2>&1
+  run_once error '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' "$body" '\end{document}'
   log_has "$body" error yes "Package wordlark Error: $message"
-  if grep -q '^\\WLK@entry' error.aux; then
-    fail "$body: an aux line was written all the same"
-  fi
+  no_reference_lines "$body" error
 done
 
 # Aux lines that no reference writes, with a # in their fields, are read

@@ -273,10 +273,8 @@ errors=(
 for hyperref in '' '\usepackage{hyperref}'; do
   for ((i = 0; i < ${#errors[@]}; i += 3)); do
     preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
-    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$hyperref" \
-      "$preamble" '\begin{document}' "$body" '\end{document}' >error.tex
-    rm -f error.aux error.log
-    pdflatex -interaction=nonstopmode error >error.out 2>&1
+    run_once error '\documentclass{article}' '\usepackage{wordlark}' "$hyperref" \
+      "$preamble" '\begin{document}' "$body" '\end{document}'
     log_has "$hyperref$preamble$body" error yes "$message"
   done
 done
