@@ -45,33 +45,18 @@ make_chain() {
     : >db.gdf
 }
 
-# run_limited FILES STACK ARG...: the run with at most FILES open descriptors, no inherited
-# ones, and a stack of STACK KiB (or the caller's, for "-").
-run_limited() {
-    local limit=$1 stack=$2
-    shift 2
-    (
-        for fd in /proc/$BASHPID/fd/*; do
-            fd=${fd##*/}
-            [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
-        done
-        if [ "$stack" != - ]; then
-            ulimit -s "$stack" || exit 125
-        fi
-        ulimit -n "$limit" && exec -a wordlark "$bin" "$@"
-    ) </dev/null >"$stdout" 2>"$stderr"
-    status=$?
-}
-
-# whole_chain NAME STACK: the case where every file of the chain is read.
+# whole_chain NAME STACK: the case where every file of the chain is read, with a stack of
+# STACK KiB (or the caller's, for "-").
 whole_chain() {
+    local limits=()
+    [ "$2" != - ] && limits+=(-s "$2")
     new_case "$1"
     make_chain
     if [ "$(ulimit -Hn)" != unlimited ] && [ "$(ulimit -Hn)" -lt $((depth + 100)) ]; then
         skip "the hard limit of open files is $(ulimit -Hn)"
         return
     fi
-    run_limited $((depth + 100)) "$2" paper db
+    run_limited "${limits[@]}" -n $((depth + 100)) -- paper db
     expect_status 0
     expected_outputs "$depth"
     expect_same stdout "$stdout" "$scratch/$case_name/stdout.expected"
@@ -112,7 +97,7 @@ whole_chain chain-2000 -
 
 new_case chain-no-files
 make_chain
-run_limited 64 - paper db
+run_limited -n 64 -- paper db
 expect_status 0
 failed=$(sed -n 's/^wordlark: input-file c\([0-9]*\)\.aux: Too many open files\r$/\1/p' "$stderr")
 if [ "${WORDLARK_MEMORY_CHECKER:-}" != valgrind ]; then

@@ -4,6 +4,9 @@
 #   run_wordlark ARG...  runs the binary there as "wordlark", standard input from
 #                        /dev/null; sets $status, $stdout and $stderr (files outside the
 #                        work directory)
+#   run_limited OPTION VALUE... -- ARG...
+#                        the same under limits of ulimit, such as -n 64 (open files),
+#                        -s 256 (stack, KiB) or -f 300 (size of a file written, KiB)
 #   crlf                 filter: every LF becomes CR LF, as the program writes text
 #   expect_status N
 #   expect_bytes WHAT FILE TEXT   FILE holds exactly TEXT, its LFs as CR LF
@@ -39,6 +42,34 @@ new_case() {
 
 run_wordlark() {
     (exec -a wordlark "$bin" "$@") </dev/null >"$stdout" 2>"$stderr"
+    status=$?
+}
+
+# Descriptors inherited from the caller are closed first, so that only the limit counts
+# open files, and SIGXFSZ is ignored, so that a write past a file size limit fails with
+# EFBIG ("File too large") instead of ending the run. A limit that cannot be set gives the
+# status 125.
+run_limited() {
+    local limits=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        limits+=("$1")
+        shift
+    done
+    shift
+    (
+        for fd in /proc/$BASHPID/fd/*; do
+            fd=${fd##*/}
+            [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+        done
+        set -- "${limits[@]}" -- "$@"
+        while [ "$1" != -- ]; do
+            ulimit "$1" "$2" || exit 125
+            shift 2
+        done
+        shift
+        trap '' XFSZ
+        exec -a wordlark "$bin" "$@"
+    ) </dev/null >"$stdout" 2>"$stderr"
     status=$?
 }
 

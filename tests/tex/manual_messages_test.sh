@@ -3,11 +3,11 @@
 # table of messages, so that a message added to the package without its
 # explanation fails here.
 #
-#   manual_messages_test.sh MANUAL LATEXMKRC TEXFILE...
+#   manual_messages_test.sh WORDLARK SOURCE_DIR
 #
 # A message is the text of a \msg_new or \PackageWarningNoLine of the
-# package's files (the list that is installed), or of a warn of the latexmk
-# rule. Its fixed parts (the text between what the message fills in), three
+# package's files (tex/wordlark.sty and tex/wordlark-*.tex), or of a warn of
+# the latexmk rule (tex/latexmkrc); the manual is doc/wordlark.tex. Its fixed parts (the text between what the message fills in), three
 # words or longer, must each stand in the manual's source, blanks and
 # quotes made alike.
 
@@ -16,13 +16,14 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -lt 3 ]; then
-  echo "usage: manual_messages_test.sh MANUAL LATEXMKRC TEXFILE..." >&2
+if [ $# -ne 2 ]; then
+  echo "usage: manual_messages_test.sh WORDLARK SOURCE_DIR" >&2
   exit 2
 fi
 skip_unless perl
-manual=$1 rule=$2
-shift 2
+source_dir=$(cd -- "$2" && pwd) || exit 2
+manual=$source_dir/doc/wordlark.tex rule=$source_dir/tex/latexmkrc
+set -- "$source_dir"/tex/wordlark.sty "$source_dir"/tex/wordlark-*.tex
 
 # The fixed parts of each message, one a line: NAME<TAB>PART.
 perl -0777 -ne '

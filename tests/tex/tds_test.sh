@@ -4,11 +4,12 @@
 # path, the example is built with the four commands (and with latexmk and
 # the rule from the archive, where latexmk is installed).
 #
-#   tds_test.sh ZIP WORDLARK SOURCE_DIR CMAKE
+#   tds_test.sh WORDLARK SOURCE_DIR ZIP
 #
 # ZIP is the built wordlark.tds.zip, or "none" where the build has no manual
 # (no pdflatex or makeindex when it was configured): the test is skipped.
-# CMAKE unpacks the zip, so that unzip is not needed.
+# cmake ($CMAKE, or the one on the PATH) unpacks the zip, so that unzip is
+# not needed.
 #
 # Checked: TeX and makeindex find the package and the style in the unpacked
 # tree, and the LaTeX runs read every file of the package from there (their
@@ -21,12 +22,12 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 4 ]; then
-  echo "usage: tds_test.sh ZIP|none WORDLARK SOURCE_DIR CMAKE" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: tds_test.sh WORDLARK SOURCE_DIR ZIP|none" >&2
   exit 2
 fi
-zip=$1 wordlark=$2 cmake=$4
-source_dir=$(cd -- "$3" && pwd) || exit 2
+wordlark=$1 zip=$3 cmake=${CMAKE:-cmake}
+source_dir=$(cd -- "$2" && pwd) || exit 2
 if [ "$zip" = none ]; then
   echo "SKIPPED $test_name: the build has no manual, so no wordlark.tds.zip (pdflatex or makeindex missing)"
   exit 77
