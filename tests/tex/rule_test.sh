@@ -8,6 +8,8 @@
 #
 #   rule_test.sh WORDLARK SOURCE_DIR
 
+# The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2028
 test_name=tex/rule
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
@@ -55,6 +57,11 @@ nothing_to_do() {
     grep '^Run number' "$1.out"
   fi
 }
+# ran_rule NAME WHAT: fails unless latexmk ran the rule.
+ran_rule() {
+  grep -q "^Run number [0-9]* of rule 'cusdep aux wld main'" "$1.out" ||
+    fail "$2: the rule did not run"
+}
 # edit FILE: a change to FILE that no list shows, a second later, so that
 # its time and contents both differ.
 edit() {
@@ -77,8 +84,7 @@ step rename2 && pdf_has 'CPU the processor' "the renamed database"
 edit old.gdf
 nothing_to_do rename3 "the old database edited after the rename"
 edit new.gdf
-step rename4 && grep -q "^Run number [0-9]* of rule 'cusdep aux wld main'" rename4.out ||
-  fail "the new database edited: the rule did not run"
+step rename4 && ran_rule rename4 "the new database edited"
 
 # Dropped from the names: no longer a dependency either.
 doc 'new, extra' ''
@@ -98,8 +104,7 @@ nothing_to_do part3 "the aux file of a part no longer included edited"
 
 # The latexmkrc chooses the sorter and its style: editing it runs the rule.
 edit latexmkrc
-step rc1 && grep -q "^Run number [0-9]* of rule 'cusdep aux wld main'" rc1.out ||
-  fail "the latexmkrc edited: the rule did not run"
+step rc1 && ran_rule rc1 "the latexmkrc edited"
 nothing_to_do rc2 "a latexmk after the latexmkrc edited"
 
 finish

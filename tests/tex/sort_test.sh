@@ -61,18 +61,19 @@ document() {
   } >"$job.tex"
 }
 # sorter_command JOB SORTER LOCALE: the third of the four commands.
+# shellcheck disable=SC2317  # called through run_step
 sorter_command() {
-  local job=$1 sorter=$2 locale=$3
-  if [ "$sorter" = makeindex ]; then
-    sorter=(makeindex -q -s wordlark.ist)
+  local job=$1 locale=$3 cmd
+  if [ "$2" = makeindex ]; then
+    cmd=(makeindex -q -s wordlark.ist)
   else
-    sorter=(upmendex -q -f -s wordlark-upmendex.ist)
+    cmd=(upmendex -q -f -s wordlark-upmendex.ist)
     if [ -n "$locale" ]; then
       printf 'icu_locale "%s"\n' "$locale" >"$locale.ist"
-      sorter+=(-s "$locale.ist")
+      cmd+=(-s "$locale.ist")
     fi
   fi
-  "${sorter[@]}" -t "$job.wli" -o "$job.wld" "$job.wls"
+  "${cmd[@]}" -t "$job.wli" -o "$job.wld" "$job.wls"
 }
 # build JOB DATABASE SORTER LOCALE: the four commands, and LaTeX once more
 # for what hyperref takes from the aux file.
@@ -250,6 +251,7 @@ run_step fixed.out "${latexmk[@]}" main
 rc_with 'de"x'
 fails_with locale.out "wordlark: \$wordlark_locale = 'de\"x' is not an ICU locale" \
   "a locale that is not one"
+# shellcheck disable=SC2016  # Perl, not shell, expands $ENV there
 printf '%s\n' '$wordlark = $ENV{WORDLARK};' "\$wordlark_locale = 'de';" \
   "do '$source_dir/tex/latexmkrc' or die;" >latexmkrc
 fails_with makeindex.out "needs a sorter that knows languages: set \$wordlark_makeindex = 'upmendex'" \
