@@ -16,6 +16,7 @@
 # after h and č after c; makeindex, which sorts bytes, still puts every
 # UTF-8 letter in the group of symbols, as before. A database with
 # makeindex's quoted characters gives the same text through both sorters.
+# lualatex, where it is installed, gives the Swedish text of pdflatex.
 #
 # With latexmk, where it is installed: the rule with
 # $wordlark_makeindex = 'upmendex' and $wordlark_locale builds the same
@@ -76,10 +77,11 @@ sorter_command() {
   "${cmd[@]}" -t "$job.wli" -o "$job.wld" "$job.wls"
 }
 # build JOB DATABASE SORTER LOCALE: the four commands, and LaTeX once more
-# for what hyperref takes from the aux file.
+# for what hyperref takes from the aux file; $engine is the LaTeX.
+engine=pdflatex
 build() {
   local job=$1
-  local latex=(pdflatex -interaction=nonstopmode -halt-on-error "$job")
+  local latex=("$engine" -interaction=nonstopmode -halt-on-error "$job")
   run_step "$job-latex1.out" "${latex[@]}" &&
     run_step "$job-wordlark.out" "$wordlark" "$job" "$2" &&
     run_step "$job-sort.out" sorter_command "$job" "$3" "$4" &&
@@ -147,6 +149,17 @@ for ((i = 0; i < ${#cases[@]}; i += 6)); do
     fi
   done
 done
+
+# lualatex reads the groups' UTF-8 headings as characters, not bytes.
+latex_engines
+for engine in "${engines[@]:1}"; do
+  for variant in plain hyperref; do
+    job=sv-$engine-$variant
+    document "$job" sv "$variant" 'Åsa Apa'
+    build "$job" sv upmendex sv && check_text "$job" sv "$variant"
+  done
+done
+engine=pdflatex
 
 # makeindex's quoted characters, a percent sign, braces that do not count
 # and the pages of several references come through upmendex as through
