@@ -23,8 +23,9 @@
 # PDF as the four commands; a second run has nothing to do; a changed
 # locale in the latexmkrc sorts again; removing every reference empties the
 # list (upmendex writes no file for no entries); a description too long for
-# upmendex's lines, a locale that is not one, and a locale for makeindex
-# fail the build with a message and leave no list file.
+# upmendex's lines, a database key that breaks upmendex's line, a locale
+# that is not one, and a locale for makeindex fail the build with a message
+# and leave no list file.
 
 # The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
 # shellcheck disable=SC2028
@@ -259,7 +260,18 @@ fails_with() {
 }
 fails_with cut.out "wordlark: upmendex cut the entry of key 'big' at line" \
   "a line too long for upmendex"
+# Database keys that no reference can name, in a list of all terms, which
+# makeindex rejects: upmendex writes a broken line for a key with \}, and
+# fails for one with a |.
 sed -i 's/^@entry{big, big, .*/@entry{big, big, short enough}/' long.gdf
+sed -i 's/\\wlk{small}/\\wlk{small} \\wlkall/' main.tex
+echo '@entry{x\}y, bad, key}' >>long.gdf
+fails_with brace.out "wordlark: a database key that holds | or \\} does this" \
+  "a key with a \\}"
+sed -i 's/^@entry{x.*/@entry{x|y, bad, key}/' long.gdf
+fails_with bar.out "wordlark: upmendex failed; its transcript main.wli:" \
+  "a key with a |"
+sed -i '/^@entry{x/d' long.gdf
 run_step fixed.out "${latexmk[@]}" main
 rc_with 'de"x'
 fails_with locale.out "wordlark: \$wordlark_locale = 'de\"x' is not an ICU locale" \
