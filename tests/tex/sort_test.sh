@@ -13,7 +13,9 @@
 # group destinations and no link to a destination that does not exist.
 # German puts Äpfel under A; Swedish Å, Ä and Ö in groups of their own
 # after Z, which ICU's root order, without a locale, does not; Czech ch
-# after h and č after c; makeindex, which sorts bytes, still puts every
+# after h and č after c; Danish Æ, Ø and Å after Z, with Aalborg among the
+# Å (upmendex heads it "A": a heading that comes back is a group of its own,
+# with an anchor of its own); makeindex, which sorts bytes, still puts every
 # UTF-8 letter in the group of symbols, as before. A database with
 # makeindex's quoted characters gives the same text through both sorters.
 # lualatex, where it is installed, gives the Swedish text of pdflatex.
@@ -90,7 +92,7 @@ build() {
     run_step "$job-latex3.out" "${latex[@]}"
 }
 # links JOB: fails for a link of JOB.pdf to a destination that does not
-# exist; JOB-links.txt gets the destinations of its links, one a line,
+# exist, or for two destinations of the same name; JOB-links.txt gets the destinations of its links, one a line,
 # from one more run with the PDF uncompressed. The names are read from the
 # PDF itself, octal escapes decoded: pdfinfo shows the bytes of a UTF-8
 # name as PDFDocEncoding.
@@ -107,6 +109,8 @@ links() {
   [ -s "$job-dangling.txt" ] && fail "$job: links to destinations that do not exist: $(cat "$job-dangling.txt")"
   grep -q 'has been referenced but does not exist' "$job.log" &&
     fail "$job: the log names links to destinations that do not exist"
+  grep -q 'destination with the same identifier' "$job.log" &&
+    fail "$job: two destinations with the same name"
   return 0
 }
 # check_text JOB CASE VARIANT: the text of JOB.pdf against sort/CASE.txt,
@@ -129,6 +133,8 @@ cases=(
   'wordlark@group.glo.A wordlark@group.glo.O'
   cs upmendex cs cs 'chata cukr'
   'wordlark@group.glo.C wordlark@group.glo.Č wordlark@group.glo.H wordlark@group.glo.Ch wordlark@group.glo.Ž wordlark@group.acr.Ch'
+  da upmendex da da 'ål abe'
+  'wordlark@group.glo.Æ wordlark@group.glo.Ø wordlark@group.glo.Å wordlark@group.glo.A.1'
   de-makeindex makeindex '' de 'Apfel Äpfel'
   'wordlark@group.glo.0 wordlark@group.glo.A'
 )
