@@ -5,11 +5,11 @@
 #include "globals.hpp"
 #include "labels.hpp"
 #include "message.hpp"
+#include "platform.hpp"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 std::int16_t verbosity = 2;
 char* progname = nullptr;
@@ -158,11 +158,11 @@ int wordlark_main(int argc, char** argv) {
         // Nothing has been written to either file; close them before they go.
         text_discard(output_stream);
         text_discard(log_stream);
-        if (unlink(output_name.c_str()) != 0) {
+        if (file_delete(output_name.c_str()) != 0) {
             report_error("output-file %s", output_name.c_str());
             return finish(1);
         }
-        if (unlink(log_name.c_str()) != 0) {
+        if (file_delete(log_name.c_str()) != 0) {
             report_error("logfile %s", log_name.c_str());
             return finish(1);
         }
@@ -220,6 +220,7 @@ void run_reset() {
 
 #ifndef WORDLARK_NO_MAIN
 int main(int argc, char** argv) {
+    standard_streams_binary();
     install_out_of_memory_handler();
     return wordlark_main(argc, argv);
 }

@@ -1,11 +1,10 @@
 #include "textio.hpp"
 
+#include "platform.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -22,7 +21,7 @@ bool fill_block(TextReader& reader) {
         return false;
     }
     for (;;) {
-        ssize_t n = read(reader.fd, reader.block.get(), reader.block_size);
+        std::ptrdiff_t n = file_read(reader.fd, reader.block.get(), reader.block_size);
         if (n > 0) {
             reader.pos = 0;
             reader.len = static_cast<std::size_t>(n);
@@ -74,10 +73,29 @@ constexpr std::size_t block_slack = 16;
 #endif
 }
 
+// The last LF in [begin, end), which must hold one: memrchr, which is not standard C++,
+// for the few dozen bytes of a line.
+char* find_last_lf(char* begin, char* end) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - begin >= 16) {
+        end -= 16;
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i*>(end)), lf)));
+        if (mask != 0) {
+            return end + 31 - __builtin_clz(mask);
+        }
+    }
+#endif
+    while (*--end != '\n') {
+    }
+    return end;
+}
+
 // Returns 0, or the errno of the write that failed.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        std::ptrdiff_t n = file_write(fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -104,7 +122,7 @@ void keep_error(TextWriter& writer, int error) {
 } // namespace
 
 int text_open(TextReader& reader, const char* name, std::size_t block_size) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    int fd = file_open_read(name);
     if (fd < 0) {
         return 1;
     }
@@ -178,7 +196,7 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
 
 void text_close(TextReader& reader) {
     if (reader.fd >= 0) {
-        close(reader.fd);
+        file_close(reader.fd);
     }
     reader.fd = -1;
     reader.block.reset();
@@ -189,7 +207,7 @@ int text_create(TextWriter& writer, const char* name) {
     // truncated first: that reuses its cached pages and disk blocks, where truncating frees
     // them all and makes the file system write the whole new file out at close, which
     // costs about as much again as writing it.
-    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    int fd = file_create(name);
     if (fd < 0) {
         return 1;
     }
@@ -234,7 +252,7 @@ void text_commit(TextWriter& writer, std::size_t size) {
     char* from = text + size; // end of the part still to move
     char* to = from + lfs;
     for (; lfs > 0; --lfs) {
-        char* lf = static_cast<char*>(memrchr(text, '\n', static_cast<std::size_t>(from - text)));
+        char* lf = find_last_lf(text, from);
         std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
         to -= tail;
         std::memmove(to, lf + 1, tail);
@@ -270,16 +288,11 @@ void text_flush(TextWriter& writer) {
 
 void text_discard(TextWriter& writer) {
     if (writer.fd > 2) {
-        // Whatever an older, longer file held past this point goes. Only a regular file
-        // holds anything old; pipes and devices cannot be cut.
-        struct stat status;
-        if (fstat(writer.fd, &status) == 0 && S_ISREG(status.st_mode)) {
-            off_t end = lseek(writer.fd, 0, SEEK_CUR);
-            if (end < 0 || ftruncate(writer.fd, end) != 0) {
-                keep_error(writer, errno);
-            }
+        // Whatever an older, longer file held past this point goes.
+        if (int error = file_end_here(writer.fd); error != 0) {
+            keep_error(writer, error);
         }
-        if (close(writer.fd) != 0) {
+        if (file_close(writer.fd) != 0) {
             keep_error(writer, errno);
         }
     }

@@ -2,16 +2,15 @@
 // and the CR LF writers.
 #include "textio.hpp"
 
+#include "platform.hpp"
 #include "temp_dir.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -295,6 +294,9 @@ TEST(TextWriter, TextsLongerThanTheBufferReachTheFileWhole) {
 // A file's first failure is kept past its close, and a writer created again starts clean, as
 // the next run in the same process needs; a standard stream ignores its failures.
 TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full, the device that every write fails on with ENOSPC";
+    }
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     TextWriter writer;
@@ -316,12 +318,12 @@ TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
     std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, "kept\r\n");
 
-    TextWriter screen{.fd = open("/dev/full", O_WRONLY | O_CLOEXEC)};
+    TextWriter screen{.fd = file_create("/dev/full")};
     ASSERT_GE(screen.fd, 0);
     text_write(screen, "lost\n");
     text_flush(screen);
     EXPECT_EQ(screen.error, 0);
-    close(screen.fd);
+    file_close(screen.fd);
 }
 
 } // namespace
