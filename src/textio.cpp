@@ -73,8 +73,8 @@ constexpr std::size_t block_slack = 16;
 #endif
 }
 
-// The last LF in [begin, end), which must hold one: memrchr, which is not standard C++,
-// for the few dozen bytes of a line.
+// The last LF in [begin, end), which must hold one, for the few dozen bytes of a line:
+// memrchr, which is GNU's own.
 char* find_last_lf(char* begin, char* end) {
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n');
@@ -87,7 +87,7 @@ char* find_last_lf(char* begin, char* end) {
         }
     }
 #endif
-    while (*--end != '\n') {
+    while (end != begin && *--end != '\n') {
     }
     return end;
 }
@@ -227,7 +227,8 @@ char* text_room(TextWriter& writer, std::size_t size) {
     std::size_t needed = writer.size + 2 * size;
     if (needed > writer.capacity) {
         std::size_t capacity = std::max({needed, 2 * writer.capacity, write_threshold + 4096});
-        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        // Left uninitialised (make_unique_for_overwrite, which older C++ libraries lack).
+        std::unique_ptr<char[]> buffer(new char[capacity]);
         if (writer.size != 0) {
             std::memcpy(buffer.get(), writer.buffer.get(), writer.size);
         }
@@ -239,26 +240,32 @@ char* text_room(TextWriter& writer, std::size_t size) {
 
 void text_commit(TextWriter& writer, std::size_t size) {
     // Each LF becomes CR LF in place, from the back: lines and messages hold one or two.
+    // The count finds the last LF, the one that most texts hold alone; any before it are
+    // searched for again from the back.
     char* text = writer.buffer.get() + writer.size;
-    const char* end = text + size;
+    char* end = text + size;
     std::size_t lfs = 0;
-    for (const char* p = text;
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
+    char* lf = nullptr;
+    for (char* p = text;
+         (p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
          nullptr;
          ++p) {
         ++lfs;
+        lf = p;
     }
     writer.size += size + lfs;
-    char* from = text + size; // end of the part still to move
+    char* from = end; // end of the part still to move
     char* to = from + lfs;
     for (; lfs > 0; --lfs) {
-        char* lf = find_last_lf(text, from);
         std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
         to -= tail;
         std::memmove(to, lf + 1, tail);
         *--to = '\n';
         *--to = '\r';
         from = lf;
+        if (lfs > 1) {
+            lf = find_last_lf(text, from);
+        }
     }
     if (writer.size >= write_threshold) {
         text_flush(writer);

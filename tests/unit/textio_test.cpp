@@ -236,6 +236,12 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
         {{"x", "12345678901234567", "\n", "y", "abc", "defghij", "klmnopqrstu"},
          "x12345678901234567\r\nyabcdefghijklmnopqrstu"},
         {{"a\nb\nc\n"}, "a\r\nb\r\nc\r\n"},
+        // LFs searched for from the back across 16-byte steps, the first at the first byte.
+        {{"\n" + run(15, 'a') + "\n" + run(16, 'b') + "\n" + run(17, 'c') + "\n" + run(33, 'd')},
+         "\r\n" + run(15, 'a') + "\r\n" + run(16, 'b') + "\r\n" + run(17, 'c') + "\r\n" +
+             run(33, 'd')},
+        {{run(31, 'e') + "\n", run(16, 'f') + "\n\n"},
+         run(31, 'e') + "\r\n" + run(16, 'f') + "\r\n\r\n"},
     };
     for (const Case& c : cases) {
         std::string joined;
