@@ -91,7 +91,7 @@ std::string add_default_extension(std::string_view name, std::string_view extens
 std::string replace_extension(std::string_view name, std::string_view extension) {
     std::string_view base = name.substr(0, name.find('.'));
     if (base.empty()) {
-        std::size_t slash = name.rfind('/');
+        std::size_t slash = name.find_last_of(directory_separators);
         std::size_t dirname_end = slash == std::string_view::npos ? 0 : slash + 1;
         std::size_t dot = name.rfind('.');
         base = dot != std::string_view::npos && dot >= dirname_end ? name.substr(0, dot) : name;

@@ -1,6 +1,7 @@
 // The system calls behind platform.hpp: POSIX systems (Linux, macOS, the BSDs) first, then
 // Windows through its C runtime's descriptor calls and, where those fall short, the Win32
-// calls beneath them. This is the only file that tells the systems apart.
+// calls beneath them. This file and platform.hpp are the only ones that tell the systems
+// apart.
 #include "platform.hpp"
 
 #include <cerrno>

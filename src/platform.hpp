@@ -1,6 +1,7 @@
 // The few calls into the operating system: files by descriptor, memory from the system,
-// the standard streams. One implementation for POSIX systems and one for Windows, chosen
-// in platform.cpp; every other module is standard C++ and calls these.
+// the standard streams, and the one rule of file names that differs. One implementation for
+// POSIX systems and one for Windows, chosen here and in platform.cpp; every other module is
+// standard C++ and calls these.
 //
 // Files are bytes on every system: nothing is translated on the way in or out (the
 // readers drop CRs and the writers write CR LF themselves), and a descriptor is not
@@ -58,6 +59,13 @@ void pages_advise_huge(void* start, std::size_t size);
 // null when it has none left. Freed with pages_free(block, size).
 void* pages_alloc(std::size_t size);
 void pages_free(void* block, std::size_t size);
+
+// The characters that end the directory part of a file name.
+#ifdef _WIN32
+inline constexpr const char* directory_separators = "/\\:";
+#else
+inline constexpr const char* directory_separators = "/";
+#endif
 
 // Puts the standard streams into the byte-for-byte mode that files have: called once,
 // before anything is written.
