@@ -17,9 +17,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # One self-contained wordlark.exe: the C++ runtime and winpthreads linked in, no DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Quiet, and in a wine prefix of the build's own, made at its first start.
+# Quiet, in a wine prefix of the build's own, made at its first start, and in a UTF-8
+# locale: wine turns the arguments into Windows' characters by the locale's character set,
+# and the C locale's would drop every byte above 127.
 find_program(WINE_PROGRAM NAMES wine wine64)
 if(WINE_PROGRAM)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-    ${CMAKE_COMMAND} -E env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine ${WINE_PROGRAM})
+    ${CMAKE_COMMAND} -E env WINEDEBUG=-all WINEPREFIX=${CMAKE_BINARY_DIR}/wine LC_ALL=C.UTF-8
+    ${WINE_PROGRAM})
 endif()
