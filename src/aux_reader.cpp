@@ -8,13 +8,13 @@
 #include "labels.hpp"
 #include "message.hpp"
 #include "simd.hpp"
+#include "platform.hpp"
 #include "textio.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -32,8 +32,7 @@ constexpr std::size_t deep_block_size = 4096;
 struct AuxFrame {
     std::string name;
     unsigned long long line_no;
-    dev_t device;
-    ino_t inode;
+    FileIdentity identity;
     TextReader reader;
     bool continues; // the last piece filled the buffer: the next is not a line start
 };
@@ -180,7 +179,7 @@ void queue_reference(const AuxFrame& frame, ReferenceQueue& queue, std::string_v
 // is a file of the chain already (an include cycle, reported). Returns 1 when it could not
 // be opened, otherwise 0.
 int push_aux(std::vector<AuxFrame>& chain, std::string name) {
-    AuxFrame frame{std::move(name), 0, 0, 0, TextReader{}, false};
+    AuxFrame frame{std::move(name), 0, FileIdentity{}, TextReader{}, false};
     // Every file of the chain keeps its read block: past the few levels that documents
     // nest, small blocks keep a chain thousands of files deep in bounded memory.
     std::size_t block_size = chain.size() < deep_include ? 0 : deep_block_size;
@@ -188,18 +187,17 @@ int push_aux(std::vector<AuxFrame>& chain, std::string name) {
         report_error("input-file %s", frame.name.c_str());
         return 1;
     }
-    struct stat info {};
-    fstat(frame.reader.fd, &info);
+    FileIdentity identity;
+    file_identity(frame.reader.fd, identity);
     for (const AuxFrame& open : chain) {
-        if (open.device == info.st_dev && open.inode == info.st_ino) {
+        if (open.identity.device == identity.device && open.identity.file == identity.file) {
             text_close(frame.reader);
             log_message(1, screen_and_log, "\n%s:%llu include cycle: %s not read again",
                         chain.back().name.c_str(), chain.back().line_no, frame.name.c_str());
             return 0;
         }
     }
-    frame.device = info.st_dev;
-    frame.inode = info.st_ino;
+    frame.identity = identity;
     log_message(2, screen, "(%s ", frame.name.c_str());
     chain.push_back(std::move(frame));
     return 0;

@@ -64,6 +64,13 @@ inline std::uint64_t close_brace_bits_plain(const char* p, std::size_t n) {
     return bits;
 }
 
+// The last LF in [begin, end), which must hold one (a portable memrchr).
+inline char* find_last_lf_plain(char* begin, char* end) {
+    while (end != begin && *--end != '\n') {
+    }
+    return end;
+}
+
 // ---- The SSE2 overlay ---------------------------------------------------------------------
 
 #if WORDLARK_VECTOR_SCANS
@@ -127,6 +134,20 @@ inline std::uint64_t close_brace_bits_sse2(const char* p, std::size_t n) {
     return bits;
 }
 
+// find_last_lf_plain, sixteen bytes at a time from the end, reading nothing outside the range.
+inline char* find_last_lf_sse2(char* begin, char* end) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - begin >= 16) {
+        end -= 16;
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<__m128i*>(end)), lf)));
+        if (mask != 0) {
+            return end + 31 - __builtin_clz(mask);
+        }
+    }
+    return find_last_lf_plain(begin, end);
+}
+
 #endif
 
 // ---- The scans the readers call -----------------------------------------------------------
@@ -156,6 +177,15 @@ inline std::uint64_t close_brace_bits(const char* p, std::size_t n) {
     return close_brace_bits_sse2(p, n);
 #else
     return close_brace_bits_plain(p, n);
+#endif
+}
+
+// The writer's scan for the last line feed of the few dozen bytes of a line.
+inline char* find_last_lf(char* begin, char* end) {
+#if WORDLARK_VECTOR_SCANS
+    return find_last_lf_sse2(begin, end);
+#else
+    return find_last_lf_plain(begin, end);
 #endif
 }
 

@@ -1,13 +1,11 @@
 #include "textio.hpp"
 
+#include "platform.hpp"
 #include "simd.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -19,7 +17,7 @@ bool fill_block(TextReader& reader) {
         return false;
     }
     for (;;) {
-        ssize_t n = read(reader.fd, reader.block.get(), reader.block_size);
+        std::ptrdiff_t n = file_read(reader.fd, reader.block.get(), reader.block_size);
         if (n > 0) {
             reader.pos = 0;
             reader.len = static_cast<std::size_t>(n);
@@ -79,7 +77,7 @@ bool next_block(TextReader& reader) {
 // Returns 0, or the errno of the write that failed.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        std::ptrdiff_t n = file_write(fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -106,7 +104,7 @@ void keep_error(TextWriter& writer, int error) {
 } // namespace
 
 int text_open(TextReader& reader, const char* name, std::size_t block_size) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    int fd = file_open_read(name);
     if (fd < 0) {
         return 1;
     }
@@ -181,7 +179,7 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
 
 void text_close(TextReader& reader) {
     if (reader.fd >= 0) {
-        close(reader.fd);
+        file_close(reader.fd);
     }
     reader.fd = -1;
     reader.block.reset();
@@ -192,7 +190,7 @@ int text_create(TextWriter& writer, const char* name) {
     // truncated first: that reuses its cached pages and disk blocks, where truncating frees
     // them all and makes the file system write the whole new file out at close, which
     // costs about as much again as writing it.
-    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    int fd = file_create(name);
     if (fd < 0) {
         return 1;
     }
@@ -212,7 +210,8 @@ char* text_room(TextWriter& writer, std::size_t size) {
     std::size_t needed = writer.size + 2 * size;
     if (needed > writer.capacity) {
         std::size_t capacity = std::max({needed, 2 * writer.capacity, write_threshold + 4096});
-        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        // Left uninitialised (make_unique_for_overwrite, which older C++ libraries lack).
+        std::unique_ptr<char[]> buffer(new char[capacity]);
         if (writer.size != 0) {
             std::memcpy(buffer.get(), writer.buffer.get(), writer.size);
         }
@@ -224,26 +223,32 @@ char* text_room(TextWriter& writer, std::size_t size) {
 
 void text_commit(TextWriter& writer, std::size_t size) {
     // Each LF becomes CR LF in place, from the back: lines and messages hold one or two.
+    // The count finds the last LF, the one that most texts hold alone; any before it are
+    // searched for again from the back.
     char* text = writer.buffer.get() + writer.size;
-    const char* end = text + size;
+    char* end = text + size;
     std::size_t lfs = 0;
-    for (const char* p = text;
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
+    char* lf = nullptr;
+    for (char* p = text;
+         (p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
          nullptr;
          ++p) {
         ++lfs;
+        lf = p;
     }
     writer.size += size + lfs;
-    char* from = text + size; // end of the part still to move
+    char* from = end; // end of the part still to move
     char* to = from + lfs;
     for (; lfs > 0; --lfs) {
-        char* lf = static_cast<char*>(memrchr(text, '\n', static_cast<std::size_t>(from - text)));
         std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
         to -= tail;
         std::memmove(to, lf + 1, tail);
         *--to = '\n';
         *--to = '\r';
         from = lf;
+        if (lfs > 1) {
+            lf = find_last_lf(text, from);
+        }
     }
     if (writer.size >= write_threshold) {
         text_flush(writer);
@@ -273,16 +278,11 @@ void text_flush(TextWriter& writer) {
 
 void text_discard(TextWriter& writer) {
     if (writer.fd > 2) {
-        // Whatever an older, longer file held past this point goes. Only a regular file
-        // holds anything old; pipes and devices cannot be cut.
-        struct stat status;
-        if (fstat(writer.fd, &status) == 0 && S_ISREG(status.st_mode)) {
-            off_t end = lseek(writer.fd, 0, SEEK_CUR);
-            if (end < 0 || ftruncate(writer.fd, end) != 0) {
-                keep_error(writer, errno);
-            }
+        // Whatever an older, longer file held past this point goes.
+        if (int error = file_end_here(writer.fd); error != 0) {
+            keep_error(writer, error);
         }
-        if (close(writer.fd) != 0) {
+        if (file_close(writer.fd) != 0) {
             keep_error(writer, errno);
         }
     }

@@ -108,3 +108,20 @@ TEST(CloseBraceBits, OneBitForEveryClosingBraceOfTheText) {
 }
 
 } // namespace
+
+// The last line feed of a range, wherever it stands among others and among bytes that
+// are no line feed, with the bytes outside the range holding line feeds that must not be
+// found.
+TEST(FindLastLf, FindsTheLastLineFeedInsideTheRange) {
+    for (std::size_t size = 1; size <= text_size; ++size) {
+        for (std::size_t last = 0; last < size; ++last) {
+            std::string text(text_size + 2, '\n');
+            char* begin = text.data() + 1;
+            for (std::size_t i = 0; i < size; ++i) {
+                begin[i] = i == last || (i % 17 == 3 && i < last) ? '\n' : tricky_filler[i % 11];
+            }
+            SCOPED_TRACE(testing::Message() << "size " << size << ", last " << last);
+            ASSERT_EQ(find_last_lf(begin, begin + size) - begin, std::ptrdiff_t(last));
+        }
+    }
+}

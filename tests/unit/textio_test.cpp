@@ -2,16 +2,15 @@
 // and the CR LF writers.
 #include "textio.hpp"
 
+#include "platform.hpp"
 #include "temp_dir.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +275,12 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
         {{"x", "12345678901234567", "\n", "y", "abc", "defghij", "klmnopqrstu"},
          "x12345678901234567\r\nyabcdefghijklmnopqrstu"},
         {{"a\nb\nc\n"}, "a\r\nb\r\nc\r\n"},
+        // LFs searched for from the back across 16-byte steps, the first at the first byte.
+        {{"\n" + run(15, 'a') + "\n" + run(16, 'b') + "\n" + run(17, 'c') + "\n" + run(33, 'd')},
+         "\r\n" + run(15, 'a') + "\r\n" + run(16, 'b') + "\r\n" + run(17, 'c') + "\r\n" +
+             run(33, 'd')},
+        {{run(31, 'e') + "\n", run(16, 'f') + "\n\n"},
+         run(31, 'e') + "\r\n" + run(16, 'f') + "\r\n\r\n"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -346,6 +351,9 @@ TEST(TextWriter, TextsLongerThanTheBufferReachTheFileWhole) {
 // A file's first failure is kept past its close, and a writer created again starts clean, as
 // the next run in the same process needs; a standard stream ignores its failures.
 TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full, the device that every write fails on with ENOSPC";
+    }
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     TextWriter writer;
@@ -367,12 +375,12 @@ TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
     std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, "kept\r\n");
 
-    TextWriter screen{.fd = open("/dev/full", O_WRONLY | O_CLOEXEC)};
+    TextWriter screen{.fd = file_create("/dev/full")};
     ASSERT_GE(screen.fd, 0);
     text_write(screen, "lost\n");
     text_flush(screen);
     EXPECT_EQ(screen.error, 0);
-    close(screen.fd);
+    file_close(screen.fd);
 }
 
 } // namespace
