@@ -1,0 +1,157 @@
+// The second pass. Each command the converter knows gives an edit; the copy is the file
+// with the edits made, and nothing else changed.
+#include "rewrite.hpp"
+
+#include "definitions.hpp"
+#include "edit.hpp"
+#include "refmap.hpp"
+#include "report.hpp"
+#include "scan.hpp"
+#include "settings.hpp"
+#include "walker.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The names of commands of the glossaries package and acro, whatever they are.
+bool looks_like_package_command(const Document& document, std::string_view name) {
+    auto starts = [name](std::string_view prefix) { return name.rfind(prefix, 0) == 0; };
+    if (document.glossaries) {
+        for (std::string_view prefix :
+             {"gls", "Gls", "GLS", "glossar", "Glossar", "printglossar", "newglossary", "acr",
+              "Acr", "ACR", "setacronym", "newacronym", "setglossary", "newabbreviation"}) {
+            if (starts(prefix)) {
+                return true;
+            }
+        }
+        if (name == "printacronyms" || name == "loadglsentries" || name == "makeglossaries") {
+            return true;
+        }
+    }
+    if (document.acro) {
+        if (starts("acro") || starts("Acro")) {
+            return true;
+        }
+        for (std::string_view known :
+             {"acsu", "aclu", "acfi", "iac", "Iac", "acsingle", "Acsingle", "acflike", "acfplike",
+              "acbarrier", "acswitchoff", "acswitchon", "acpdfstring", "acspdf", "aclpdf",
+              "acifused", "acsetup", "DeclareAcronym", "printacronyms"}) {
+            if (name == known) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A removal that leaves only blanks on its lines takes the lines with it.
+void widen_to_lines(std::string_view text, Edit& edit) {
+    std::size_t line_start = edit.start;
+    while (line_start > 0 && text[line_start - 1] != '\n') {
+        if (text[line_start - 1] != ' ' && text[line_start - 1] != '\t') {
+            return;
+        }
+        --line_start;
+    }
+    std::size_t end = edit.end;
+    while (end < text.size() && (text[end] == ' ' || text[end] == '\t' || text[end] == '\r')) {
+        ++end;
+    }
+    if (end < text.size() && text[end] != '\n') {
+        return;
+    }
+    edit.start = line_start;
+    edit.end = end < text.size() ? end + 1 : end;
+}
+
+bool rewrite_definition(Document& document, std::size_t file, const Command& command, Edit& edit,
+                        bool in_body) {
+    auto found = document.definition_at.find({file, command.start});
+    if (found == document.definition_at.end()) {
+        return false;
+    }
+    const Entry& entry = document.entries[found->second];
+    if (!entry.usable && !entry.duplicate) {
+        return false;
+    }
+    std::string replacement = entry.usable ? definition_replacement(document, entry) : "";
+    if (in_body && !replacement.empty()) {
+        report_place(document, file, command.start,
+                     "\\" + std::string(command.name) + "{" + entry.key +
+                         "} in the document body: its declarations belong in the preamble; "
+                         "move them there: " +
+                         replacement);
+        replacement.clear();
+    }
+    edit = {command.start, entry.end, replacement};
+    count_converted("\\" + std::string(command.name));
+    return true;
+}
+
+} // namespace
+
+std::string rewrite_file(Document& document, std::size_t file, bool& changed) {
+    std::vector<Edit> edits;
+    bool in_body = document.files[file].in_body;
+    document.in_body = in_body;
+    std::size_t pos = 0;
+    Command command;
+    while (next_command(document.files[file].text, pos, command)) {
+        std::string_view text = document.files[file].text;
+        std::string_view name = command.name;
+        Edit edit;
+        bool made = false;
+        if (name == "begin" && file == 0 && !in_body) {
+            std::size_t at = pos;
+            std::string_view environment;
+            if (take_group(text, at, environment) && trim(environment) == "document") {
+                in_body = true;
+                document.in_body = true;
+            }
+        } else if (is_definition(name) && (document.glossaries || document.acro)) {
+            made = rewrite_definition(document, file, command, edit, in_body);
+            if (!made) {
+                auto found = document.definition_at.find({file, command.start});
+                if (found != document.definition_at.end()) {
+                    pos = document.entries[found->second].end;
+                }
+            }
+        } else if (is_file_command(name)) {
+            made = rewrite_file_command(document, file, command, edit);
+        } else if (is_reference(document, name)) {
+            made = rewrite_reference(document, file, command, edit);
+        } else if (is_setting(document, name)) {
+            made = rewrite_setting(document, file, command, edit);
+        } else if (looks_like_package_command(document, name)) {
+            report_place(document, file, command.start,
+                         "\\" + std::string(name) +
+                             ": a command of the glossaries package or acro that the "
+                             "converter does not know; left as it is");
+        }
+        if (made && edit.text.empty()) {
+            widen_to_lines(text, edit);
+        }
+        if (made) {
+            // Edits never overlap: the scan goes on after the edited text.
+            if (!edits.empty() && edit.start < edits.back().end) {
+                edit.start = edits.back().end;
+            }
+            edits.push_back(edit);
+            pos = std::max(pos, edit.end);
+        }
+    }
+    changed = !edits.empty();
+    const std::string& text = document.files[file].text;
+    std::string out;
+    out.reserve(text.size() + 256);
+    std::size_t at = 0;
+    for (const Edit& edit : edits) {
+        out.append(text, at, edit.start - at);
+        out += edit.text;
+        at = edit.end;
+    }
+    out.append(text, at, std::string::npos);
+    return out;
+}
