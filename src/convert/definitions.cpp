@@ -239,8 +239,11 @@ void read_definition(Document& document, std::size_t file, const Command& comman
         report(document, entry, name,
                "longer than the 10,240 characters that makeindex takes; shorten it");
     }
-    if (entry.usable) {
+    if (entry.usable || !entry.duplicate) {
+        // A key that cannot be converted is found too, to name it in the report.
         document.entry_by_key.emplace(entry.key, document.entries.size());
+    }
+    if (entry.usable) {
         glossary_list(document, entry.type);
     }
     document.definition_at.emplace(std::make_pair(file, command.start), document.entries.size());

@@ -42,6 +42,7 @@ struct SourceFile {
     std::string text;
     std::vector<std::size_t> lines;
     bool in_body = false; // first reached after \begin{document}
+    std::string base;     // the folder of \import that its \input names start from
 };
 
 struct GlossaryList {

@@ -63,7 +63,7 @@ std::string gdf_field(std::string_view tex, bool term) {
                 out += "\\endcsname";
                 close_name(out, text, i + 1);
             } else if (d == ',' && term) {
-                out += "\\csname\\string,\\endcsname";
+                out += "\\thinspace";
                 close_name(out, text, i + 1);
             } else if (d == '\\') {
                 out += "\\\\";
@@ -89,7 +89,7 @@ std::string gdf_field(std::string_view tex, bool term) {
             out += '"';
             out += c;
         } else if (c == ',' && term) {
-            out += "\\string,";
+            out += "\\char44{}";
         } else {
             out += c;
         }

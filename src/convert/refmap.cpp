@@ -223,7 +223,7 @@ bool rewrite_first_use(Document& document, std::size_t file, const Command& comm
 
 // The options of a glossaries reference: a main page, or reported.
 bool read_reference_options(Document& document, std::size_t file, const Command& command,
-                            std::string_view options) {
+                            const std::string& key, std::string_view options) {
     bool main_page = false;
     for (const KeyValue& option : parse_keyval(strip_comments(options))) {
         if (option.key == "format" && (option.value == "textbf" || option.value == "hyperbf")) {
@@ -232,7 +232,7 @@ bool read_reference_options(Document& document, std::size_t file, const Command&
             // The link and the page are Wordlark's anyway.
         } else {
             report_place(document, file, command.start,
-                         backslashed(command.name) + ": the option " + option.key +
+                         backslashed(command.name) + "{" + key + "}: the option " + option.key +
                              (option.has_value ? "=" + option.value : std::string()) +
                              " is dropped");
         }
@@ -327,7 +327,7 @@ bool rewrite_reference(Document& document, std::size_t file, const Command& comm
                      name + "{" + key + "}: " + why + "; left as it is");
         return false;
     }
-    bool main_page = read_reference_options(document, file, command, options);
+    bool main_page = read_reference_options(document, file, command, key, options);
     std::string_view insert;
     if ((row.flags & takes_insert) != 0 && pos < text.size() && text[pos] == '[') {
         std::size_t end = 0;

@@ -91,8 +91,9 @@ std::string report_text(const Document& document, std::size_t files_converted,
     out += written > 0 ? ")\n" : "\n";
     append(out, "Files: %zu converted, %zu copied as they are, %zu left out\n", files_converted,
            files_copied, left_out.size());
+    std::sort(left_out.begin(), left_out.end());
     for (const std::string& path : left_out) {
-        out += "  left out (a file of the glossaries' runs): " + path + "\n";
+        out += "  left out (a file of an earlier LaTeX or glossaries run): " + path + "\n";
     }
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
@@ -100,7 +101,8 @@ std::string report_text(const Document& document, std::size_t files_converted,
     if (places.empty()) {
         out += "\nEverything was converted.\n";
     } else {
-        append(out, "\nNot converted faithfully: %zu places\n", places.size());
+        append(out, "\nNot converted faithfully: %zu %s\n", places.size(),
+               places.size() == 1 ? "place" : "places");
         for (const Place& place : places) {
             append(out, "%s:%d: ", document.files[place.file].path.c_str(), place.line);
             out += place.message;

@@ -124,6 +124,16 @@ std::string rewrite_file(Document& document, std::size_t file, bool& changed) {
             made = rewrite_reference(document, file, command, edit);
         } else if (is_setting(document, name)) {
             made = rewrite_setting(document, file, command, edit);
+        } else if (name == "newglossarystyle" || name == "renewglossarystyle") {
+            // A style of the author's own: its definition is the glossaries package's code.
+            std::string_view style;
+            std::string_view definition;
+            if (take_group(text, pos, style) && take_group(text, pos, definition)) {
+                report_place(document, file, command.start,
+                             "\\" + std::string(name) + "{" + std::string(style) +
+                                 "}: a list style of the author's own; left as it is, and the "
+                                 "lists use style=list");
+            }
         } else if (looks_like_package_command(document, name)) {
             report_place(document, file, command.start,
                          "\\" + std::string(name) +
@@ -131,6 +141,11 @@ std::string rewrite_file(Document& document, std::size_t file, bool& changed) {
                              "converter does not know; left as it is");
         }
         if (made && edit.text.empty()) {
+            // Removals side by side are one: a line of them goes as a whole.
+            if (!edits.empty() && edits.back().text.empty() && edits.back().end == edit.start) {
+                edit.start = edits.back().start;
+                edits.pop_back();
+            }
             widen_to_lines(text, edit);
         }
         if (made) {

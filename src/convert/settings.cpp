@@ -100,6 +100,7 @@ void read_package(Document& document, std::size_t file, const Command& command) 
         return;
     }
     for (const std::string& name : split_list(strip_comments(names))) {
+        std::vector<std::string> more_lists;
         if (name == "glossaries" || name == "glossaries-extra") {
             document.glossaries = true;
             if (name == "glossaries-extra") {
@@ -132,11 +133,24 @@ void read_package(Document& document, std::size_t file, const Command& command) 
                                      " has no near Wordlark style; the lists use style=list");
                 }
             } else if (key == "symbols" || key == "numbers" || key == "index") {
-                glossary_list(document, key);
+                more_lists.push_back(key);
             } else if (!quiet_option(key) || key == "record") {
                 report_place(document, file, command.start,
                              "the option " + key + " of " + name + " is dropped");
             }
+        }
+        // The lists in the order the package makes them, which \printglossaries follows.
+        if (name != "acro") {
+            glossary_list(document, "main");
+        }
+        if (document.acronym_list) {
+            glossary_list(document, "acronym");
+        }
+        if (document.abbreviation_list) {
+            glossary_list(document, "abbreviations");
+        }
+        for (const std::string& list : more_lists) {
+            glossary_list(document, list);
         }
     }
 }
@@ -230,6 +244,13 @@ bool rewrite_print(Document& document, std::size_t file, const Command& command,
     std::string out;
     if (prints_all(command.name)) {
         for (const GlossaryList& list : document.lists) {
+            // A list that no entry goes to prints nothing.
+            bool used = std::any_of(
+                document.entries.begin(), document.entries.end(),
+                [&list](const Entry& entry) { return entry.usable && entry.type == list.type; });
+            if (!used) {
+                continue;
+            }
             out += out.empty() ? "" : "\n";
             out += print_list(document, file, command, list, options);
         }

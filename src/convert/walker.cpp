@@ -27,12 +27,20 @@ bool failed = false;
 
 // The file's path relative to the source folder as TeX would find it, or empty when it
 // does not exist.
-std::string resolve(const Document& document, const std::string& name, bool add_tex) {
+std::string resolve(const Document& document, const std::string& folder, const std::string& name,
+                    bool add_tex) {
     fs::path base(document.source_dir);
     std::error_code error;
-    std::vector<std::string> candidates{name + ".tex"};
-    if (!add_tex) {
-        candidates.push_back(name);
+    std::vector<std::string> candidates;
+    for (const std::string& start : {folder, std::string()}) {
+        std::string path = start.empty() ? name : start + "/" + name;
+        candidates.push_back(path + ".tex");
+        if (!add_tex) {
+            candidates.push_back(path);
+        }
+        if (start.empty()) {
+            break;
+        }
     }
     for (const std::string& candidate : candidates) {
         if (fs::exists(base / candidate, error)) {
@@ -61,11 +69,12 @@ bool read_whole(const std::string& path, std::string& text) {
     return true;
 }
 
-void visit(Document& document, const std::string& path, const std::string& default_type);
+void visit(Document& document, const std::string& path, const std::string& default_type,
+           const std::string& base);
 
 // The name that an input command reads, and where the command ends.
 bool file_name(std::string_view text, const Command& command, std::size_t& pos, std::string& name,
-               std::string& type) {
+               std::string& type, std::string& folder_name) {
     std::string_view argument;
     std::string_view folder;
     if (command.name == "loadglsentries") {
@@ -81,7 +90,11 @@ bool file_name(std::string_view text, const Command& command, std::size_t& pos, 
         }
     }
     if (take_group(text, pos, argument)) {
-        name = std::string(folder) + std::string(trim(argument));
+        folder_name = std::string(trim(folder));
+        while (!folder_name.empty() && folder_name.back() == '/') {
+            folder_name.pop_back();
+        }
+        name = std::string(trim(argument));
         return true;
     }
     if (command.name != "input") {
@@ -107,13 +120,22 @@ void follow(Document& document, std::size_t file, const Command& command, std::s
     std::string_view text = document.files[file].text;
     std::string name;
     std::string type = default_type;
-    if (!file_name(text, command, pos, name, type)) {
+    std::string folder;
+    if (!file_name(text, command, pos, name, type, folder)) {
         return;
     }
-    if (command.name == "subimport") {
-        // Its folder is taken from the file that holds it.
-        std::string folder = fs::path(document.files[file].path).parent_path().generic_string();
-        name = folder.empty() ? name : folder + "/" + name;
+    // \import names its folder from the main file's, \subimport from the file that holds
+    // it; the files they read take their \input names from that folder.
+    std::string base = document.files[file].base;
+    if (command.name == "import" || command.name == "subimport") {
+        std::string start =
+            command.name == "import"
+                ? std::string()
+                : fs::path(document.files[file].path).parent_path().generic_string();
+        base = start.empty() ? folder : folder.empty() ? start : start + "/" + folder;
+    }
+    if (!folder.empty() && command.name == "import") {
+        name = folder + "/" + name;
     }
     if (name.find('#') != std::string::npos || name.find('\\') != std::string::npos) {
         report_place(document, file, command.start,
@@ -121,7 +143,7 @@ void follow(Document& document, std::size_t file, const Command& command, std::s
                          "}: a name made by a macro; the file is not converted");
         return;
     }
-    std::string path = resolve(document, name, command.name == "include");
+    std::string path = resolve(document, base, name, command.name == "include");
     if (path.empty()) {
         report_place(document, file, command.start,
                      "\\" + std::string(command.name) + "{" + name +
@@ -134,7 +156,7 @@ void follow(Document& document, std::size_t file, const Command& command, std::s
                          "}: outside the folder of the main file; neither copied nor converted");
         return;
     }
-    visit(document, path, type);
+    visit(document, path, type, base);
 }
 
 void scan_file(Document& document, std::size_t file, const std::string& default_type) {
@@ -158,14 +180,17 @@ void scan_file(Document& document, std::size_t file, const std::string& default_
     }
 }
 
-void visit(Document& document, const std::string& path, const std::string& default_type) {
+void visit(Document& document, const std::string& path, const std::string& default_type,
+           const std::string& base) {
     if (document.file_by_path.count(path) != 0 || failed) {
         return;
     }
     SourceFile source;
     source.path = path;
+    source.base = base;
     source.in_body = document.in_body;
-    std::string full = (fs::path(document.source_dir) / path).string();
+    std::string full =
+        document.source_dir == "." ? path : (fs::path(document.source_dir) / path).string();
     if (!read_whole(full, source.text)) {
         std::fprintf(stderr, "wordlark-convert: cannot read %s: %s\n", full.c_str(),
                      std::strerror(errno));
@@ -188,7 +213,7 @@ bool is_file_command(std::string_view name) {
 
 bool read_tree(Document& document, const std::string& main_path) {
     failed = false;
-    visit(document, main_path, "main");
+    visit(document, main_path, "main", std::string());
     return !failed;
 }
 
@@ -198,7 +223,8 @@ bool rewrite_file_command(Document& document, std::size_t file, const Command& c
     std::size_t pos = command.end;
     std::string name;
     std::string type;
-    if (!file_name(text, command, pos, name, type)) {
+    std::string folder;
+    if (!file_name(text, command, pos, name, type, folder)) {
         return false;
     }
     if (command.name == "loadglsentries") {
