@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# A small document written for the glossaries package, built as it is (pdflatex,
-# makeglossaries, pdflatex) and converted by wordlark-convert, whose copy is built with
-# Wordlark's four commands: the text of the body (everything before the lists) must be
-# the same, word for word. The document uses the forms a thesis uses: terms and acronyms,
-# first uses and their reset, plurals declared and regular, capitals, a main page, an
-# entry file loaded with \loadglsentries, a chapter read with \input, fields with
-# makeindex's characters and a comma in a name, and \gls in a comment and in verbatim
-# text, which stay.
+# Small documents written for the glossaries package, glossaries-extra and acro, each
+# built as it is (pdflatex, makeglossaries, pdflatex) and converted by wordlark-convert,
+# whose copy is built with Wordlark's four commands: the text of the body (everything
+# before the lists) must be the same, word for word. The thesis uses the forms a thesis
+# uses: terms and acronyms, first uses and their reset, plurals declared and regular,
+# capitals, a main page, an entry file loaded with \loadglsentries, a chapter read with
+# \input, fields with makeindex's characters and a comma in a name, and \gls in a comment
+# and in verbatim text, which stay. The paper has glossaries-extra's abbreviations and
+# acronyms, the report acro's forms, which mark an acronym as used.
 #
 #   tex_test.sh WORDLARK_CONVERT WORDLARK SOURCE_DIR
 #
 # Exits 77 (skipped) when pdflatex, makeindex, makeglossaries, pdftotext or the glossaries
-# package is missing.
+# package is missing; a document of glossaries-extra or acro is left out when its package
+# is.
 
 # The LaTeX lines are written as they are.
 # shellcheck disable=SC2016
@@ -68,8 +70,9 @@ run() {
   fi
 }
 
-mkdir -p "$scratch/src/chapters" || exit 2
-cd -- "$scratch/src" || exit 2
+# The thesis, for the glossaries package.
+mkdir -p "$scratch/thesis/src/chapters" || exit 2
+cd -- "$scratch/thesis/src" || exit 2
 
 cat >thesis.tex <<'TEX'
 \documentclass{report}
@@ -115,35 +118,90 @@ cat >chapters/two.tex <<'TEX'
 The \glspl{cpu} and the \gls{lod}; \Glsdesc{compiler}.
 TEX
 
-# The original, with the glossaries package.
-run ../orig-1.log pdflatex -interaction=nonstopmode -halt-on-error thesis
-run ../orig-mg.log makeglossaries thesis
-run ../orig-2.log pdflatex -interaction=nonstopmode -halt-on-error thesis
-run ../orig-3.log pdflatex -interaction=nonstopmode -halt-on-error thesis
 
-# The copy, with Wordlark.
-cd -- "$scratch" || exit 2
-"$convert" src/thesis.tex out >convert.out 2>&1
-status=$?
-[ "$status" = 0 ] || { cat convert.out; fail "wordlark-convert exited with status $status"; }
-cd -- out || exit 2
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
-run ../copy-1.log pdflatex -interaction=nonstopmode -halt-on-error thesis
-run ../copy-wordlark.log "$wordlark" thesis thesis
-run ../copy-makeindex.log makeindex -s wordlark.ist -t thesis.wli -o thesis.wld thesis.wls
-run ../copy-2.log pdflatex -interaction=nonstopmode -halt-on-error thesis
-run ../copy-3.log pdflatex -interaction=nonstopmode -halt-on-error thesis
-grep -q '0 rejected' thesis.wli || fail "makeindex rejected lines: $(cat thesis.wli)"
+# A paper for glossaries-extra: abbreviations in a list of their own, its acronyms shown
+# short at their first use.
+mkdir -p "$scratch/paper/src" || exit 2
+cat >"$scratch/paper/src/paper.tex" <<'TEX'
+\documentclass{article}
+\usepackage[abbreviations]{glossaries-extra}
+\makeglossaries
+\newabbreviation{svm}{SVM}{support vector machine}
+\newabbreviation[longplural={neural networks}]{nn}{NN}{neural network}
+\newacronym{cpu}{CPU}{central processing unit}
+\newglossaryentry{kernel}{name=kernel, description={a similarity}}
+\begin{document}
+An \gls{svm} uses a \gls{kernel}; the \gls{svm} and \glspl{nn}, then \glspl{nn}.
+\Gls{cpu} and \gls{cpu}; \glsxtrlong{cpu}, \glsxtrfull{svm}, \glsxtrshort{nn}.
+ENDOFBODY
+\printabbreviations
+\printglossary
+\end{document}
+TEX
+
+# A report for acro.
+mkdir -p "$scratch/report/src" || exit 2
+cat >"$scratch/report/src/report.tex" <<'TEX'
+\documentclass{article}
+\usepackage{acro}
+\DeclareAcronym{cpu}{short=CPU, long=central processing unit}
+\DeclareAcronym{gpu}{short=GPU, long=graphics processing unit,
+  short-plural=es, long-plural-form=graphics processing units}
+\DeclareAcronym{ram}{short=RAM, long=random-access memory}
+\begin{document}
+The \ac{cpu} and the \ac{cpu}; \acl{gpu}, then \ac{gpu} and \acp{gpu}.
+\Acf{ram}, \acs{ram} and \ac{ram}. \acreset{ram}\ac{ram} again,
+\acuse{cpu}\acsp{gpu} and \Aclp{gpu}. ENDOFBODY
+\printacronyms
+\end{document}
+TEX
 
 # body PDF: the words before the end mark, one a line.
 body() {
-  pdftotext "$1" - | tr -s ' \n\f\t' '\n\n\n\n' | sed -n '/ENDOFBODY/q;p'
+  pdftotext "$1" - | tr -s '[:space:]' '\n' | sed -n '/ENDOFBODY/q;p'
 }
-body "$scratch/src/thesis.pdf" >"$scratch/orig.words"
-body "$scratch/out/thesis.pdf" >"$scratch/copy.words"
-[ -s "$scratch/orig.words" ] || fail "the original's body has no text"
-if ! diff -u "$scratch/orig.words" "$scratch/copy.words" >"$scratch/words.diff"; then
-  head -n 60 "$scratch/words.diff"
-  fail "the body text of the copy differs from the original's"
-fi
-echo "PASS convert/tex: $(wc -l <"$scratch/orig.words") words of the body alike"
+
+# compare NAME JOB PACKAGE: builds NAME/src/JOB.tex as it is and as converted into
+# NAME/out, and compares the words of the bodies.
+compare() {
+  local name=$1 job=$2 package=$3 status=0
+  if ! kpsewhich "$package.sty" >/dev/null; then
+    echo "convert/tex: $package is not installed: $name is left out"
+    return
+  fi
+  cd -- "$scratch/$name/src" || exit 2
+  run ../orig-1.log pdflatex -interaction=nonstopmode -halt-on-error "$job"
+  if [ "$package" != acro ]; then
+    run ../orig-mg.log makeglossaries "$job"
+  fi
+  run ../orig-2.log pdflatex -interaction=nonstopmode -halt-on-error "$job"
+  run ../orig-3.log pdflatex -interaction=nonstopmode -halt-on-error "$job"
+
+  cd -- "$scratch/$name" || exit 2
+  "$convert" "src/$job.tex" out >convert.out 2>&1 || status=$?
+  [ "$status" = 0 ] || { cat convert.out; fail "$name: wordlark-convert exited with status $status"; }
+  cd -- out || exit 2
+  local TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+  export TEXINPUTS INDEXSTYLE
+  run ../copy-1.log pdflatex -interaction=nonstopmode -halt-on-error "$job"
+  run ../copy-wordlark.log "$wordlark" "$job" "$job"
+  run ../copy-makeindex.log makeindex -s wordlark.ist -t "$job.wli" -o "$job.wld" "$job.wls"
+  run ../copy-2.log pdflatex -interaction=nonstopmode -halt-on-error "$job"
+  run ../copy-3.log pdflatex -interaction=nonstopmode -halt-on-error "$job"
+  grep -q '0 rejected' "$job.wli" || fail "$name: makeindex rejected lines: $(cat "$job.wli")"
+
+  body "$scratch/$name/src/$job.pdf" >"$scratch/$name/orig.words"
+  body "$scratch/$name/out/$job.pdf" >"$scratch/$name/copy.words"
+  [ -s "$scratch/$name/orig.words" ] || fail "$name: the original's body has no text"
+  if ! diff -u "$scratch/$name/orig.words" "$scratch/$name/copy.words" \
+    >"$scratch/$name/words.diff"; then
+    head -n 60 "$scratch/$name/words.diff"
+    fail "$name: the body text of the copy differs from the original's"
+  fi
+  echo "convert/tex: $name: $(wc -l <"$scratch/$name/orig.words") words of the body alike"
+}
+
+compare thesis thesis glossaries
+compare paper paper glossaries-extra
+compare report report acro
+echo "PASS convert/tex"
