@@ -71,7 +71,10 @@ void read_fields(Document& document, Entry& entry, std::string_view command,
         } else if (field == "longplural" && acronym) {
             entry.long_plural = value;
         } else if (field == "type") {
-            entry.type = value;
+            entry.type = value == "\\acronymtype"       ? acronym_type(document)
+                         : value == "\\glsxtrabbrvtype" ? abbreviation_type(document)
+                         : value == "\\glsdefaulttype"  ? std::string("main")
+                                                        : value;
         } else if (field == "see") {
             read_see(document, entry, command, value, false);
         } else if (field == "seealso") {

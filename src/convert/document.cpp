@@ -57,5 +57,5 @@ const Entry* find_entry(const Document& document, const std::string& key) {
 }
 
 int line_of(const Document& document, std::size_t file, std::size_t pos) {
-    return line_at(document.files[file].lines, pos);
+    return line_at(document.files[file].lines, pos) + document.files[file].line_offset;
 }

@@ -43,6 +43,10 @@ struct SourceFile {
     std::vector<std::size_t> lines;
     bool in_body = false; // first reached after \begin{document}
     std::string base;     // the folder of \import that its \input names start from
+    // Where its places are reported: the file's own order and lines, or, for the field of
+    // a definition rewritten as a text of its own, those of the definition.
+    std::size_t order = 0;
+    int line_offset = 0;
 };
 
 struct GlossaryList {

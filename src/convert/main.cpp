@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     if (!read_tree(document, document.main_path)) {
         return 1;
     }
+    rewrite_fields(document);
     std::map<std::string, std::string> converted;
     std::size_t files_converted = 0;
     for (std::size_t file = 0; file < document.files.size(); ++file) {

@@ -11,9 +11,9 @@
 namespace {
 
 struct Place {
-    std::size_t file;
+    std::size_t file; // the order of the file in the document
     int line;
-    std::size_t order;
+    std::string path;
     std::string message;
 };
 
@@ -52,7 +52,8 @@ void count_converted(std::string_view command) {
 
 void report_place(const Document& document, std::size_t file, std::size_t pos,
                   std::string message) {
-    places.push_back({file, line_of(document, file, pos), places.size(), std::move(message)});
+    const SourceFile& source = document.files[file];
+    places.push_back({source.order, line_of(document, file, pos), source.path, std::move(message)});
 }
 
 void count_left_out(std::string_view path) {
@@ -104,7 +105,7 @@ std::string report_text(const Document& document, std::size_t files_converted,
         append(out, "\nNot converted faithfully: %zu %s\n", places.size(),
                places.size() == 1 ? "place" : "places");
         for (const Place& place : places) {
-            append(out, "%s:%d: ", document.files[place.file].path.c_str(), place.line);
+            append(out, "%s:%d: ", place.path.c_str(), place.line);
             out += place.message;
             out += '\n';
         }

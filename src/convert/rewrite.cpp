@@ -11,6 +11,7 @@
 #include "walker.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace {
@@ -91,6 +92,55 @@ bool rewrite_definition(Document& document, std::size_t file, const Command& com
 }
 
 } // namespace
+
+namespace {
+
+// Commands of the glossaries package that only shape its own lists.
+void drop_list_marks(std::string& field) {
+    for (const char* mark : {"\\nopostdesc", "\\glsxtrnopostpunc"}) {
+        std::size_t at = 0;
+        std::string_view name(mark);
+        while ((at = field.find(name, at)) != std::string::npos) {
+            std::size_t end = at + name.size();
+            if (end < field.size() && std::isalpha(static_cast<unsigned char>(field[end]))) {
+                at = end;
+                continue;
+            }
+            field.erase(at, end - at);
+        }
+    }
+}
+
+} // namespace
+
+void rewrite_fields(Document& document) {
+    bool in_body = document.in_body;
+    for (Entry& entry : document.entries) {
+        if (!entry.usable) {
+            continue;
+        }
+        for (std::string* field : {&entry.term, &entry.description}) {
+            drop_list_marks(*field);
+            if (field->find('\\') == std::string::npos) {
+                continue;
+            }
+            const SourceFile& definition = document.files[entry.file];
+            SourceFile text;
+            text.path = definition.path;
+            text.order = definition.order;
+            text.text = *field;
+            text.lines = line_starts(text.text);
+            text.line_offset = line_of(document, entry.file, entry.start) - 1;
+            text.in_body = entry.in_body;
+            document.files.push_back(std::move(text));
+            bool changed = false;
+            std::string converted = rewrite_file(document, document.files.size() - 1, changed);
+            document.files.pop_back();
+            *field = std::move(converted);
+        }
+    }
+    document.in_body = in_body;
+}
 
 std::string rewrite_file(Document& document, std::size_t file, bool& changed) {
     std::vector<Edit> edits;

@@ -11,4 +11,8 @@
 // changed when anything was converted.
 std::string rewrite_file(Document& document, std::size_t file, bool& changed);
 
+// The references in the fields of the entries, converted as those of the text are: a
+// description may name other entries.
+void rewrite_fields(Document& document);
+
 #endif

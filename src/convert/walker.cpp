@@ -199,6 +199,7 @@ void visit(Document& document, const std::string& path, const std::string& defau
     }
     source.lines = line_starts(source.text);
     std::size_t index = document.files.size();
+    source.order = index;
     document.file_by_path.emplace(path, index);
     document.files.push_back(std::move(source));
     scan_file(document, index, default_type);

@@ -112,10 +112,12 @@ cat >entries.tex <<'TEX'
   description={makeindex's characters}}
 \newglossaryentry{linker}{name=linker, description={joins object files},
   see={compiler}}
+\newglossaryentry{tensor}{name=tensor,
+  description={a \gls{matrix} of more dimensions\nopostdesc}}
 TEX
 cat >chapters/two.tex <<'TEX'
 \chapter{Second}
-The \glspl{cpu} and the \gls{lod}; \Glsdesc{compiler}.
+The \glspl{cpu} and the \gls{lod}; \Glsdesc{compiler}; \glsdesc{tensor}.
 TEX
 
 
