@@ -11,6 +11,7 @@
 #include "rewrite.hpp"
 #include "walker.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -73,6 +74,15 @@ bool output_usable(const fs::path& out) {
     return true;
 }
 
+// Whether path is folder or lies inside it, links and ".." resolved.
+bool inside(const fs::path& path, const fs::path& folder) {
+    std::error_code code;
+    fs::path full = fs::weakly_canonical(fs::absolute(path, code), code);
+    fs::path base = fs::weakly_canonical(fs::absolute(folder, code), code);
+    auto mismatch = std::mismatch(base.begin(), base.end(), full.begin(), full.end());
+    return mismatch.first == base.end();
+}
+
 // Copies the folder of the main file, with the converted files in place of theirs.
 bool copy_tree(const Document& document, const fs::path& out,
                const std::map<std::string, std::string>& converted, std::size_t& copied) {
@@ -91,8 +101,9 @@ bool copy_tree(const Document& document, const fs::path& out,
         const fs::path& path = it->path();
         std::string relative = path.lexically_relative(source).generic_string();
         if (it->is_directory(code)) {
-            // The output folder itself, and hidden folders such as .git, stay out.
-            if (fs::equivalent(path, out, code) || path.filename().string().front() == '.') {
+            // Hidden folders such as .git stay out.
+            std::string name = path.filename().string();
+            if (!name.empty() && name.front() == '.') {
                 it.disable_recursion_pending();
             }
             continue;
@@ -145,6 +156,12 @@ int main(int argc, char** argv) {
     }
     Document document;
     document.source_dir = main_file.has_parent_path() ? main_file.parent_path().string() : ".";
+    if (inside(out, document.source_dir)) {
+        error("the output folder %s is inside %s, the folder of the main file, which is never "
+              "written: give a folder outside it",
+              out.string().c_str(), document.source_dir.c_str());
+        return 1;
+    }
     document.main_path = main_file.filename().string();
     document.database = main_file.stem().string();
     if (fs::exists(fs::path(document.source_dir) / (document.database + ".gdf"), code)) {
