@@ -99,7 +99,10 @@ std::string report_text(const Document& document, std::size_t files_converted,
     std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
         return a.file != b.file ? a.file < b.file : a.line < b.line;
     });
-    if (places.empty()) {
+    if (!document.glossaries && !document.acro) {
+        out += "\nThe document loads neither the glossaries package, glossaries-extra nor "
+               "acro: there was nothing to convert.\n";
+    } else if (places.empty()) {
         out += "\nEverything was converted.\n";
     } else {
         append(out, "\nNot converted faithfully: %zu %s\n", places.size(),
@@ -109,6 +112,9 @@ std::string report_text(const Document& document, std::size_t files_converted,
             out += place.message;
             out += '\n';
         }
+    }
+    if (!document.glossaries && !document.acro) {
+        return out;
     }
     out += "\nBuild the copy with\n";
     std::string job = document.main_path;

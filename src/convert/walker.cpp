@@ -172,7 +172,18 @@ void scan_file(Document& document, std::size_t file, const std::string& default_
             }
         } else if (is_file_command(command.name)) {
             follow(document, file, command, pos, default_type);
-        } else if (is_definition(command.name) && (document.glossaries || document.acro)) {
+        } else if (is_definition(command.name)) {
+            if (!document.glossaries && !document.acro) {
+                // The package is loaded where the converter does not look: by the class, or
+                // by a package of the author's own.
+                (command.name == "DeclareAcronym" ? document.acro : document.glossaries) = true;
+                report_place(document, file, command.start,
+                             "\\" + std::string(command.name) +
+                                 " without a package line of the glossaries package or acro "
+                                 "before it: load wordlark with \\usepackage{wordlark} and "
+                                 "\\wordlarkdatabase{" +
+                                 document.database + "} where that package is loaded");
+            }
             read_definition(document, file, command, pos, default_type);
         } else if (is_setting(document, command.name)) {
             read_setting(document, file, command);
