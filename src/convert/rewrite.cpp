@@ -209,6 +209,16 @@ std::string rewrite_file(Document& document, std::size_t file, bool& changed) {
     }
     changed = !edits.empty();
     const std::string& text = document.files[file].text;
+    // The lines that replacements add end as the file's own lines do.
+    if (text.find("\r\n") != std::string::npos) {
+        for (Edit& edit : edits) {
+            std::string crlf;
+            for (char c : edit.text) {
+                crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+            }
+            edit.text = std::move(crlf);
+        }
+    }
     std::string out;
     out.reserve(text.size() + 256);
     std::size_t at = 0;
