@@ -7,6 +7,7 @@
 // on errors (nothing is written then, or the report says how far it got).
 #include "definitions.hpp"
 #include "document.hpp"
+#include "format.hpp"
 #include "report.hpp"
 #include "rewrite.hpp"
 #include "version.hpp"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr const char* usage = "Usage: wordlark-convert MAIN.tex OUT_DIR\n";
 
-void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void error(const char* format, ...) WORDLARK_PRINTF(1, 2);
 
 void error(const char* format, ...) {
     std::fputs("wordlark-convert: ", stderr);

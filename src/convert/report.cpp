@@ -1,6 +1,7 @@
 // The report. Places are listed in the order of the files as the document reaches them,
 // then by line; the counts by command name.
 #include "report.hpp"
+#include "format.hpp"
 
 #include <algorithm>
 #include <cstdarg>
@@ -21,7 +22,7 @@ std::map<std::string, std::size_t, std::less<>> converted;
 std::vector<Place> places;
 std::vector<std::string> left_out;
 
-void append(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void append(std::string& out, const char* format, ...) WORDLARK_PRINTF(2, 3);
 
 void append(std::string& out, const char* format, ...) {
     va_list arguments;
