@@ -54,12 +54,9 @@ The \wlk{staff} and the \wlk{plain}.\newpage
 \end{document}
 EOF
 
-# The last run with every bold term left to \textbf.
+# The last run on the package's plain paths: every bold term left to \textbf.
 cat >textbf.tex <<'EOF'
-\ExplSyntaxOn
-\AddToHook { begindocument / end }
-  { \cs_gset_eq:NN \__wordlark_textbf:n \textbf }
-\ExplSyntaxOff
+\PassOptionsToPackage{plain}{wordlark}
 EOF
 # The other: whether the package knew LaTeX's definitions, and the number of
 # font states whose bold it remembered.
@@ -72,7 +69,7 @@ cat >known.tex <<'EOF'
       { \typeout { BOLD~KNOWN } } { \typeout { BOLD~UNKNOWN } }
   }
 \AddToHook { enddocument / afteraux }
-  { \typeout { BOLD~STATES~ \int_use:N \g__wordlark_bold_int } }
+  { \typeout { BOLD~STATES~ \int_use:N \g__wordlark_borrow_bold_int } }
 \ExplSyntaxOff
 \makeatother
 EOF
