@@ -65,7 +65,7 @@ cat >known.tex <<'EOF'
 \ExplSyntaxOn
 \AddToHook { begindocument / end }
   {
-    \exp_args:Nc \cs_if_eq:NNTF { wordlark/bold/bfseries } \bfseries
+    \exp_args:Nc \cs_if_eq:NNTF { bfseries/copy.borrow } \bfseries
       { \typeout { BOLD~KNOWN } } { \typeout { BOLD~UNKNOWN } }
   }
 \AddToHook { enddocument / afteraux }
