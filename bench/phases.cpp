@@ -11,6 +11,7 @@
 #include "labels.hpp"
 #include "main.hpp"
 #include "message.hpp"
+#include "version.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     progname = static_cast<char*>(std::malloc(std::strlen(argv[0]) + 1));
     FATAL_CHECK(progname != nullptr, "progname != 0");
     std::strcpy(progname, argv[0]);
-    text_write(stdout_writer, "This is Wordlark, version 0.4\n"
+    text_write(stdout_writer, "This is Wordlark, version " WORDLARK_VERSION "\n"
                               "This program comes with NO WARRANTY, to the extent permitted by "
                               "law.\n");
     if (parse_args(argc, argv) != 0 || open_outputs() != 0) {

@@ -39,6 +39,7 @@
 #include "globals.hpp"
 #include "labels.hpp"
 #include "main.hpp"
+#include "version.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -220,12 +221,14 @@ void check_labels() {
 }
 
 // Every stored label comes from a reference line that starts a physical line of some file
-// (the byte after a LF, or the first), as the text reader sees the files: without CRs,
-// ending at the first Ctrl-Z. A piece that continues a long line never holds one.
+// (the byte after a LF, or the first), as the text reader sees the files: past a leading
+// byte-order mark, without CRs, ending at the first Ctrl-Z. A piece that continues a long
+// line never holds one.
 void check_reference_sources(const std::vector<std::string>& parts) {
     std::vector<std::string> streams;
     for (const std::string& part : parts) {
-        std::string stream = part.substr(0, part.find('\x1a'));
+        std::string stream = part.substr(part.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+        stream = stream.substr(0, stream.find('\x1a'));
         std::erase(stream, '\r');
         streams.push_back(stream);
     }
@@ -300,7 +303,7 @@ Outcome whole_run(const std::vector<std::string>& parts) {
     check(stderr_text.empty() ||
               (stderr_text.starts_with("\r\nwordlark: ") && stderr_text.ends_with("\r\n")),
           "stderr is not made of error reports");
-    check(stdout_text.starts_with("This is Wordlark, version 0.4\r\n"
+    check(stdout_text.starts_with("This is Wordlark, version " WORDLARK_VERSION "\r\n"
                                   "This program comes with NO WARRANTY, to the extent "
                                   "permitted by law.\r\n(paper.aux "),
           "stdout does not start with the banner and the aux file");

@@ -1,6 +1,7 @@
 // Fuzzes text_read_piece: the fuzzer's bytes become a file (a memfd), which is read to its
 // end with several block sizes. Every reading must give exactly the pieces of the DOS text
 // stream model, built here in one pass over the bytes:
+//   - the UTF-8 byte-order mark EF BB BF is skipped when it is the file's first three bytes;
 //   - every CR byte is dropped; the first Ctrl-Z ends the file;
 //   - a piece is the next bytes up to and including a LF, at most 1023 of them, or what is
 //     left at the end of the file;
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -29,7 +31,8 @@ struct Piece {
 
 std::vector<Piece> model_pieces(const char* data, std::size_t size) {
     std::string stream;
-    for (std::size_t i = 0; i < size && data[i] != 26; ++i) {
+    std::size_t start = std::string_view(data, size).starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t i = start; i < size && data[i] != 26; ++i) {
         if (data[i] != '\r') {
             stream.push_back(data[i]);
         }

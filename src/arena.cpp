@@ -3,11 +3,11 @@
 #include "arena.hpp"
 
 #include "labels.hpp"
+#include "platform.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <sys/mman.h>
 
 namespace {
 
@@ -15,16 +15,14 @@ namespace {
 // by huge pages where the system offers them, a lookup costs far fewer TLB misses. Fresh
 // memory costs a page fault per page on first touch, so index memory comes zeroed from the
 // system instead of being cleared again.
-constexpr std::size_t huge_page = std::size_t{2} << 20;
+constexpr std::size_t huge_page = huge_page_size;
 
 // The first huge page boundary at or after p, and the advice to back size bytes from there
 // with huge pages: they back only whole, aligned 2 MiB ranges.
 char* huge_page_start(char* p, std::size_t size) {
     auto address = reinterpret_cast<std::uintptr_t>(p);
     char* start = p + (huge_page - address % huge_page) % huge_page;
-#ifdef MADV_HUGEPAGE
-    madvise(start, size, MADV_HUGEPAGE);
-#endif
+    pages_advise_huge(start, size);
     return start;
 }
 
@@ -51,28 +49,14 @@ void* zeroed_alloc(std::size_t size) {
     if (size < huge_page) {
         return std::calloc(1, size);
     }
-    // Map one huge page more and keep an aligned part.
-    std::size_t span = size + huge_page;
-    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        return nullptr;
-    }
-    auto* start = static_cast<char*>(mapped);
-    char* block = huge_page_start(start, size);
-    if (block != start) {
-        munmap(start, static_cast<std::size_t>(block - start));
-    }
-    if (char* end = block + size; end != start + span) {
-        munmap(end, static_cast<std::size_t>(start + span - end));
-    }
-    return block;
+    return pages_alloc(size);
 }
 
 void zeroed_free(void* block, std::size_t size) {
     if (size < huge_page) {
         std::free(block);
-    } else if (block != nullptr) {
-        munmap(block, size);
+    } else {
+        pages_free(block, size);
     }
 }
 
@@ -86,7 +70,7 @@ void* arena_alloc(std::size_t size) {
     if (size + arena_slack > arena_left) {
         std::size_t block_size = std::max(size + arena_slack, huge_page);
         block_size = (block_size + huge_page - 1) / huge_page * huge_page;
-        // One huge page more, to use an aligned range of the block (see zeroed_alloc).
+        // One huge page more, to use an aligned range of the block (see pages_alloc).
         auto* memory =
             static_cast<char*>(std::calloc(1, sizeof(ArenaBlock) + block_size + huge_page));
         if (memory == nullptr) {

@@ -7,18 +7,15 @@
 #include "label_index.hpp"
 #include "labels.hpp"
 #include "message.hpp"
+#include "simd.hpp"
+#include "platform.hpp"
 #include "textio.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -35,8 +32,7 @@ constexpr std::size_t deep_block_size = 4096;
 struct AuxFrame {
     std::string name;
     unsigned long long line_no;
-    dev_t device;
-    ino_t inode;
+    FileIdentity identity;
     TextReader reader;
     bool continues; // the last piece filled the buffer: the next is not a line start
 };
@@ -183,7 +179,7 @@ void queue_reference(const AuxFrame& frame, ReferenceQueue& queue, std::string_v
 // is a file of the chain already (an include cycle, reported). Returns 1 when it could not
 // be opened, otherwise 0.
 int push_aux(std::vector<AuxFrame>& chain, std::string name) {
-    AuxFrame frame{std::move(name), 0, 0, 0, TextReader{}, false};
+    AuxFrame frame{std::move(name), 0, FileIdentity{}, TextReader{}, false};
     // Every file of the chain keeps its read block: past the few levels that documents
     // nest, small blocks keep a chain thousands of files deep in bounded memory.
     std::size_t block_size = chain.size() < deep_include ? 0 : deep_block_size;
@@ -191,18 +187,17 @@ int push_aux(std::vector<AuxFrame>& chain, std::string name) {
         report_error("input-file %s", frame.name.c_str());
         return 1;
     }
-    struct stat info {};
-    fstat(frame.reader.fd, &info);
+    FileIdentity identity;
+    file_identity(frame.reader.fd, identity);
     for (const AuxFrame& open : chain) {
-        if (open.device == info.st_dev && open.inode == info.st_ino) {
+        if (open.identity.device == identity.device && open.identity.file == identity.file) {
             text_close(frame.reader);
             log_message(1, screen_and_log, "\n%s:%llu include cycle: %s not read again",
                         chain.back().name.c_str(), chain.back().line_no, frame.name.c_str());
             return 0;
         }
     }
-    frame.device = info.st_dev;
-    frame.inode = info.st_ino;
+    frame.identity = identity;
     log_message(2, screen, "(%s ", frame.name.c_str());
     chain.push_back(std::move(frame));
     return 0;
@@ -278,22 +273,11 @@ int read_aux_file(const char* name) {
 
 namespace {
 
-#ifdef __SSE2__
-// Bit i tells whether p[i] is "}", for the 16 bytes from p.
-std::uint64_t close_bits(const char* p) {
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('}'))));
-}
-
-// scan_label_fields for a text of 16 to 64 characters, as most reference lines are: the
-// closing braces are found all at once, as bits of a mask, from 16-byte loads inside the
-// text (the last one may overlap the one before).
+// scan_label_fields for a text of 16 to 64 characters, as most reference lines are, where
+// the vector scans find the closing braces all at once, as bits of a mask.
 int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
     std::size_t n = text.size();
-    std::uint64_t closes = close_bits(text.data() + n - 16) << (n - 16);
-    for (std::size_t i = 0; i + 16 < n; i += 16) {
-        closes |= close_bits(text.data() + i) << i;
-    }
+    std::uint64_t closes = close_brace_bits(text.data(), n);
     // Field i ends at the i-th "}" of the text: a field ends at the first one after its
     // start, and the next one starts right after it, with a "{". A field that runs to the
     // end leaves nothing for the next one.
@@ -313,16 +297,15 @@ int scan_short_label_fields(std::string_view text, std::string_view fields[5]) {
     }
     return 0;
 }
-#endif
 
 } // namespace
 
 int scan_label_fields(std::string_view text, std::string_view fields[5]) {
-#ifdef __SSE2__
-    if (text.size() >= 16 && text.size() <= 64) {
+    // The plain form takes every text field by field: with plain loops the mask would only
+    // cost more.
+    if (vector_scans && text.size() >= 16 && text.size() <= 64) {
         return scan_short_label_fields(text, fields);
     }
-#endif
     const char* p = text.data();
     const char* end = p + text.size();
     for (int i = 0; i < 5; ++i) {

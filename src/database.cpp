@@ -4,12 +4,9 @@
 #include "label_index.hpp"
 #include "labels.hpp"
 #include "message.hpp"
+#include "simd.hpp"
 
 #include <cerrno>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 unsigned long long line_no = 0;
 
@@ -33,31 +30,6 @@ void skip_white(std::string_view record, std::size_t& position) {
     }
 }
 
-// Length of the run at p holding no brace, nor a comma when commas count, at most n.
-std::size_t find_stop(const char* p, std::size_t n, bool commas) {
-    std::size_t i = 0;
-#ifdef __SSE2__
-    const __m128i open = _mm_set1_epi8('{');
-    const __m128i close = _mm_set1_epi8('}');
-    const __m128i comma = _mm_set1_epi8(commas ? ',' : '{');
-    for (; i + 16 <= n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)),
-                                   _mm_cmpeq_epi8(v, comma));
-        if (int mask = _mm_movemask_epi8(hit); mask != 0) {
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        char c = p[i];
-        if (c == '{' || c == '}' || (commas && c == ',')) {
-            break;
-        }
-    }
-    return i;
-}
-
 // Reads one field, counting braces. A "}" that brings the depth to 0 ends the field and
 // is not stored; so does a "," when commas end the field. A brace right after a backslash
 // is an ordinary character. Returns false when the record ends first. Every character
@@ -67,7 +39,7 @@ bool read_field(std::string_view record, std::size_t& position, long long& depth
                 std::string& field) {
     std::size_t start = position;
     for (;;) {
-        position += find_stop(record.data() + position, record.size() - position, commas_end);
+        position += find_field_stop(record.data() + position, record.size() - position, commas_end);
         if (position >= record.size()) {
             field.assign(record.data() + start, record.size() - start);
             return false;
@@ -112,34 +84,9 @@ void write_entry(TextWriter& stream, const char* file_name, std::string_view lis
                  const std::string& key, const std::string& term, const std::string& description,
                  std::string_view trailer, std::string_view list_mode,
                  std::string_view pageref_mode, std::string_view page) {
-    // The line that runs write most: assembled in place, its literals moved by fixed sizes.
-    constexpr std::size_t literal_bytes = 65; // of the literals below
-    std::size_t size = list.size() * 2 + key.size() * 2 + term.size() + description.size() +
-                       trailer.size() + list_mode.size() + pageref_mode.size() + page.size() +
-                       literal_bytes;
-    char* start = text_room(stream, size);
-    char* out = put_text(start, "\\WordlarkEntry{");
-    out = put_text(out, list);
-    out = put_text(out, key);
-    out = put_text(out, "@{");
-    out = put_text(out, key);
-    out = put_text(out, "}{");
-    out = put_text(out, term);
-    out = put_text(out, "}{");
-    out = put_text(out, description);
-    out = put_text(out, "}{");
-    out = put_text(out, trailer);
-    out = put_text(out, "}{");
-    out = put_text(out, list);
-    out = put_text(out, "}{");
-    out = put_text(out, list_mode);
-    out = put_text(out, "}{\\WordlarkPage{");
-    out = put_text(out, pageref_mode);
-    out = put_text(out, "}{");
-    out = put_text(out, page);
-    out = put_text(out, "}}|WordlarkNull}{0}\n");
-    FATAL_CHECK(static_cast<std::size_t>(out - start) == size, "out - start == size");
-    text_commit(stream, size);
+    text_write_parts(stream, "\\WordlarkEntry{", list, key, "@{", key, "}{", term, "}{",
+                     description, "}{", trailer, "}{", list, "}{", list_mode, "}{\\WordlarkPage{",
+                     pageref_mode, "}{", page, "}}|WordlarkNull}{0}\n");
     log_marker('o');
     if (log_wanted(4, logfile)) {
         log_message(4, logfile, "\n%s:%llu %s@%s(%s) used *", file_name, line_no, key.c_str(),

@@ -5,11 +5,12 @@
 #include "globals.hpp"
 #include "labels.hpp"
 #include "message.hpp"
+#include "version.hpp"
+#include "platform.hpp"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 std::int16_t verbosity = 2;
 char* progname = nullptr;
@@ -30,7 +31,7 @@ long long unresolved = 0;
 
 namespace {
 
-constexpr const char* banner = "This is Wordlark, version 0.4\n"
+constexpr const char* banner = "This is Wordlark, version " WORDLARK_VERSION "\n"
                                "This program comes with NO WARRANTY, to the extent permitted by "
                                "law.";
 
@@ -91,7 +92,7 @@ std::string add_default_extension(std::string_view name, std::string_view extens
 std::string replace_extension(std::string_view name, std::string_view extension) {
     std::string_view base = name.substr(0, name.find('.'));
     if (base.empty()) {
-        std::size_t slash = name.rfind('/');
+        std::size_t slash = name.find_last_of(directory_separators);
         std::size_t dirname_end = slash == std::string_view::npos ? 0 : slash + 1;
         std::size_t dot = name.rfind('.');
         base = dot != std::string_view::npos && dot >= dirname_end ? name.substr(0, dot) : name;
@@ -158,11 +159,11 @@ int wordlark_main(int argc, char** argv) {
         // Nothing has been written to either file; close them before they go.
         text_discard(output_stream);
         text_discard(log_stream);
-        if (unlink(output_name.c_str()) != 0) {
+        if (file_delete(output_name.c_str()) != 0) {
             report_error("output-file %s", output_name.c_str());
             return finish(1);
         }
-        if (unlink(log_name.c_str()) != 0) {
+        if (file_delete(log_name.c_str()) != 0) {
             report_error("logfile %s", log_name.c_str());
             return finish(1);
         }
@@ -220,6 +221,7 @@ void run_reset() {
 
 #ifndef WORDLARK_NO_MAIN
 int main(int argc, char** argv) {
+    standard_streams_binary();
     install_out_of_memory_handler();
     return wordlark_main(argc, argv);
 }

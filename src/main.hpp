@@ -9,8 +9,9 @@
 std::string add_default_extension(std::string_view name, std::string_view extension);
 
 // The part of name before its first '.', followed by extension. When that part is empty
-// (a name such as "./paper.aux"), the base is the name up to the last '.' after the last
-// '/', or the whole name when no '.' follows the last '/'.
+// (a name such as "./paper.aux"), the base is the name up to the last '.' after its
+// directory part, or the whole name when no '.' follows it. The directory part ends at the
+// last '/', and on Windows at the last '/', '\' or ':' (directory_separators).
 std::string replace_extension(std::string_view name, std::string_view extension);
 
 // Fills verbosity, aux_name and database_list. Returns 0, or the exit status when the

@@ -1,15 +1,16 @@
 #include "message.hpp"
 
 #include "globals.hpp"
+#include "platform.hpp"
 #include "textio.hpp"
 
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -99,7 +100,7 @@ std::string message_text;
 void write_raw(int fd, const char* text) {
     std::size_t size = std::strlen(text);
     while (size > 0) {
-        ssize_t n = write(fd, text, size);
+        std::ptrdiff_t n = file_write(fd, text, size);
         if (n <= 0) {
             return;
         }
@@ -180,7 +181,7 @@ void fatal_check_failed(const char* condition, const char* file, int line) {
     // The output files end where the writing stopped, as if they had been created anew.
     text_discard(output_stream);
     text_discard(log_stream);
-    _exit(3);
+    std::_Exit(3);
 }
 
 void install_out_of_memory_handler() {

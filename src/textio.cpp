@@ -1,20 +1,15 @@
 #include "textio.hpp"
 
+#include "platform.hpp"
+#include "simd.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace {
 
 constexpr std::size_t default_block_size = 64 * 1024;
-constexpr char ctrl_z = 26;
 
 // Refills the block. Returns false at the end of the file or after a read error.
 bool fill_block(TextReader& reader) {
@@ -22,7 +17,7 @@ bool fill_block(TextReader& reader) {
         return false;
     }
     for (;;) {
-        ssize_t n = read(reader.fd, reader.block.get(), reader.block_size);
+        std::ptrdiff_t n = file_read(reader.fd, reader.block.get(), reader.block_size);
         if (n > 0) {
             reader.pos = 0;
             reader.len = static_cast<std::size_t>(n);
@@ -41,43 +36,48 @@ bool fill_block(TextReader& reader) {
 
 // Every read block is followed by this much room, so that a scan may load whole vectors.
 constexpr std::size_t block_slack = 16;
+static_assert(block_slack >= scan_slack); // find_special
 
-// Length of the run at p that holds no LF, CR, NUL or Ctrl-Z, at most n. Reads up to
-// block_slack - 1 bytes past n, which must lie in the same read block.
-[[gnu::always_inline]] inline std::size_t find_special(const char* p, std::size_t n) {
-#ifdef __SSE2__
-    // The four are the only bytes below 27 that text holds as a rule (a tab is another):
-    // one comparison finds every byte below 27, and only those are looked at one by one.
-    const __m128i below = _mm_set1_epi8(ctrl_z);
-    for (std::size_t i = 0; i < n; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, below), v)));
-        for (; mask != 0; mask &= mask - 1) {
-            std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
-            char c = p[at];
-            if (at >= n || c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-                return std::min(n, at);
-            }
-        }
+// The byte-order mark that editors put at the start of a UTF-8 file. Only there is it
+// skipped; anywhere else, or cut short, its bytes are text like any other.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
+// The first block of a file, read from its start past a byte-order mark. A first read
+// that gives fewer bytes than the mark, all of them the mark's, is followed by more reads
+// until the bytes tell; what they read goes in behind those bytes (the block has room for
+// the mark beyond its size).
+bool fill_first_block(TextReader& reader) {
+    if (!fill_block(reader)) {
+        return false;
     }
-    return n;
-#else
-    std::size_t i = 0;
-    for (; i < n; ++i) {
-        char c = p[i];
-        if (c == '\n' || c == '\r' || c == '\0' || c == ctrl_z) {
-            break;
+    char* block = reader.block.get();
+    while (reader.len < byte_order_mark.size() &&
+           byte_order_mark.starts_with(std::string_view(block, reader.len))) {
+        char kept[byte_order_mark.size()];
+        std::size_t kept_size = reader.len;
+        std::memcpy(kept, block, kept_size);
+        if (!fill_block(reader)) {
+            break; // the block still holds the bytes kept: they are the whole file
         }
+        std::memmove(block + kept_size, block, reader.len);
+        std::memcpy(block, kept, kept_size);
+        reader.len += kept_size;
     }
-    return i;
-#endif
+    if (std::string_view(block, reader.len).starts_with(byte_order_mark)) {
+        reader.pos = byte_order_mark.size();
+    }
+    return true;
+}
+
+// Refills the block; the first one of a file is read past its byte-order mark.
+bool next_block(TextReader& reader) {
+    return reader.len == 0 ? fill_first_block(reader) : fill_block(reader);
 }
 
 // Returns 0, or the errno of the write that failed.
 int write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t n = write(fd, data, size);
+        std::ptrdiff_t n = file_write(fd, data, size);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -104,13 +104,14 @@ void keep_error(TextWriter& writer, int error) {
 } // namespace
 
 int text_open(TextReader& reader, const char* name, std::size_t block_size) {
-    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    int fd = file_open_read(name);
     if (fd < 0) {
         return 1;
     }
     reader.fd = fd;
     reader.block_size = block_size ? block_size : default_block_size;
-    reader.block = std::make_unique<char[]>(reader.block_size + block_slack);
+    reader.block =
+        std::make_unique<char[]>(reader.block_size + byte_order_mark.size() + block_slack);
     reader.pos = reader.len = 0;
     reader.ended = false;
     reader.error = 0;
@@ -136,7 +137,7 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
     bool visible = true;
     bool line_end = false;
     while (count < piece_max && !line_end) {
-        if (reader.pos == reader.len && !fill_block(reader)) {
+        if (reader.pos == reader.len && !next_block(reader)) {
             break;
         }
         const char* start = reader.block.get() + reader.pos;
@@ -178,7 +179,7 @@ bool text_read_piece(TextReader& reader, TextPiece& piece) {
 
 void text_close(TextReader& reader) {
     if (reader.fd >= 0) {
-        close(reader.fd);
+        file_close(reader.fd);
     }
     reader.fd = -1;
     reader.block.reset();
@@ -189,7 +190,7 @@ int text_create(TextWriter& writer, const char* name) {
     // truncated first: that reuses its cached pages and disk blocks, where truncating frees
     // them all and makes the file system write the whole new file out at close, which
     // costs about as much again as writing it.
-    int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    int fd = file_create(name);
     if (fd < 0) {
         return 1;
     }
@@ -209,7 +210,8 @@ char* text_room(TextWriter& writer, std::size_t size) {
     std::size_t needed = writer.size + 2 * size;
     if (needed > writer.capacity) {
         std::size_t capacity = std::max({needed, 2 * writer.capacity, write_threshold + 4096});
-        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        // Left uninitialised (make_unique_for_overwrite, which older C++ libraries lack).
+        std::unique_ptr<char[]> buffer(new char[capacity]);
         if (writer.size != 0) {
             std::memcpy(buffer.get(), writer.buffer.get(), writer.size);
         }
@@ -221,26 +223,32 @@ char* text_room(TextWriter& writer, std::size_t size) {
 
 void text_commit(TextWriter& writer, std::size_t size) {
     // Each LF becomes CR LF in place, from the back: lines and messages hold one or two.
+    // The count finds the last LF, the one that most texts hold alone; any before it are
+    // searched for again from the back.
     char* text = writer.buffer.get() + writer.size;
-    const char* end = text + size;
+    char* end = text + size;
     std::size_t lfs = 0;
-    for (const char* p = text;
-         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
+    char* lf = nullptr;
+    for (char* p = text;
+         (p = static_cast<char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) !=
          nullptr;
          ++p) {
         ++lfs;
+        lf = p;
     }
     writer.size += size + lfs;
-    char* from = text + size; // end of the part still to move
+    char* from = end; // end of the part still to move
     char* to = from + lfs;
     for (; lfs > 0; --lfs) {
-        char* lf = static_cast<char*>(memrchr(text, '\n', static_cast<std::size_t>(from - text)));
         std::size_t tail = static_cast<std::size_t>(from - (lf + 1));
         to -= tail;
         std::memmove(to, lf + 1, tail);
         *--to = '\n';
         *--to = '\r';
         from = lf;
+        if (lfs > 1) {
+            lf = find_last_lf(text, from);
+        }
     }
     if (writer.size >= write_threshold) {
         text_flush(writer);
@@ -270,16 +278,11 @@ void text_flush(TextWriter& writer) {
 
 void text_discard(TextWriter& writer) {
     if (writer.fd > 2) {
-        // Whatever an older, longer file held past this point goes. Only a regular file
-        // holds anything old; pipes and devices cannot be cut.
-        struct stat status;
-        if (fstat(writer.fd, &status) == 0 && S_ISREG(status.st_mode)) {
-            off_t end = lseek(writer.fd, 0, SEEK_CUR);
-            if (end < 0 || ftruncate(writer.fd, end) != 0) {
-                keep_error(writer, errno);
-            }
+        // Whatever an older, longer file held past this point goes.
+        if (int error = file_end_here(writer.fd); error != 0) {
+            keep_error(writer, error);
         }
-        if (close(writer.fd) != 0) {
+        if (file_close(writer.fd) != 0) {
             keep_error(writer, errno);
         }
     }

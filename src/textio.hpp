@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // The longest line piece a reader hands out: a line buffer of 1024 bytes less its terminator.
 inline constexpr std::size_t piece_max = 1023;
@@ -60,8 +61,9 @@ inline void copy_text(char* out, const char* p, std::size_t n) {
     return same(0, std::uint32_t{}) && same(n - 4, std::uint32_t{});
 }
 
-// One open input file. Every CR byte is dropped, the first Ctrl-Z ends the file, and a
-// read error ends it too (remembered in `error`). The file is read in large blocks.
+// One open input file. A byte-order mark at its start is skipped, every CR byte is dropped,
+// the first Ctrl-Z ends the file, and a read error ends it too (remembered in `error`). The
+// file is read in large blocks.
 struct TextReader {
     int fd = -1;
     std::unique_ptr<char[]> block;
@@ -153,6 +155,25 @@ inline char* put_text(char* out, std::string_view text) {
 template <std::size_t N> char* put_text(char* out, const char (&text)[N]) {
     std::memcpy(out, text, N - 1);
     return out + N - 1;
+}
+
+// The size of a part that put_text copies; a literal's is a constant.
+inline std::size_t part_size(std::string_view text) {
+    return text.size();
+}
+template <std::size_t N> constexpr std::size_t part_size(const char (&)[N]) {
+    return N - 1;
+}
+
+// text_write_parts with the parts as arguments, for the lines written most: assembled in
+// place, a literal part moved with a move of fixed size, with nothing counted by hand.
+template <typename... Parts>
+requires(std::is_convertible_v<const Parts&, std::string_view>&&...) void text_write_parts(
+    TextWriter& writer, const Parts&... parts) {
+    std::size_t size = (part_size(parts) + ...);
+    char* out = text_room(writer, size);
+    ((out = put_text(out, parts)), ...);
+    text_commit(writer, size);
 }
 
 // Closes the file without writing out what is still buffered, ending it where the writing

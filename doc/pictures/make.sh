@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the pictures of the README's LaTeX section, beside this script:
+# Makes the pictures of the README and the manual (doc/wordlark.tex), beside this script:
 #
 #   example-lists.png  the glossary and the acronym list of the example
 #                      (examples/latex/guide.tex), side by side;
@@ -11,7 +11,7 @@
 # WORDLARK is the wordlark binary, build/release/wordlark of this tree by
 # default (cmake --preset release && cmake --build --preset release). Each
 # document is built in a scratch directory with the four commands of the
-# README, and each picture is the part of a page that holds its words (the
+# manual, and each picture is the part of a page that holds its words (the
 # page number left out), cropped by pdflatex and rendered by pdftoppm.
 
 # The LaTeX lines are echoed as they are: bash's echo keeps backslashes.
@@ -26,6 +26,14 @@ if [ ! -x "$wordlark" ]; then
   exit 2
 fi
 wordlark=$(cd -- "$(dirname -- "$wordlark")" && pwd)/$(basename -- "$wordlark")
+# The pictures show this tree's package beside this tree's program: the binary must be of
+# the version that project() in CMakeLists.txt sets, as its banner says.
+version=$(sed -n 's/^project(wordlark VERSION \([^ )]*\).*/\1/p' "$top/CMakeLists.txt")
+banner=$("$wordlark" </dev/null 2>/dev/null | head -n 1 | tr -d '\r')
+if [ "$banner" != "This is Wordlark, version $version" ]; then
+  echo "make.sh: $wordlark is not Wordlark $version (it says: $banner): build this tree first" >&2
+  exit 2
+fi
 for tool in pdflatex makeindex pdftotext pdftoppm; do
   command -v "$tool" >/dev/null || { echo "make.sh: $tool is not installed" >&2; exit 2; }
 done

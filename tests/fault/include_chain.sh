@@ -45,33 +45,18 @@ make_chain() {
     : >db.gdf
 }
 
-# run_limited FILES STACK ARG...: the run with at most FILES open descriptors, no inherited
-# ones, and a stack of STACK KiB (or the caller's, for "-").
-run_limited() {
-    local limit=$1 stack=$2
-    shift 2
-    (
-        for fd in /proc/$BASHPID/fd/*; do
-            fd=${fd##*/}
-            [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
-        done
-        if [ "$stack" != - ]; then
-            ulimit -s "$stack" || exit 125
-        fi
-        ulimit -n "$limit" && exec -a wordlark "$bin" "$@"
-    ) </dev/null >"$stdout" 2>"$stderr"
-    status=$?
-}
-
-# whole_chain NAME STACK: the case where every file of the chain is read.
+# whole_chain NAME STACK: the case where every file of the chain is read, with a stack of
+# STACK KiB (or the caller's, for "-").
 whole_chain() {
+    local limits=()
+    [ "$2" != - ] && limits+=(-s "$2")
     new_case "$1"
     make_chain
     if [ "$(ulimit -Hn)" != unlimited ] && [ "$(ulimit -Hn)" -lt $((depth + 100)) ]; then
         skip "the hard limit of open files is $(ulimit -Hn)"
         return
     fi
-    run_limited $((depth + 100)) "$2" paper db
+    run_limited "${limits[@]}" -n $((depth + 100)) -- paper db
     expect_status 0
     expected_outputs "$depth"
     expect_same stdout "$stdout" "$scratch/$case_name/stdout.expected"
@@ -83,11 +68,12 @@ whole_chain() {
 # expected_outputs READ: the expected stdout, .wlg and .wls when files c0 to c(READ-1) were
 # read, into $scratch/$case_name/{stdout,wlg}.expected.
 expected_outputs() {
-    awk -v read="$1" -v depth="$depth" -v out="$scratch/$case_name/stdout.expected" \
+    awk -v read="$1" -v depth="$depth" -v version="$version" \
+        -v out="$scratch/$case_name/stdout.expected" \
         -v logf="$scratch/$case_name/wlg.expected" '
         function name(k) { return k == 0 ? "paper.aux" : "c" k ".aux" }
         BEGIN {
-            printf "This is Wordlark, version 0.4\r\nThis program comes with NO WARRANTY, to the extent permitted by law.\r\n" > out
+            printf "This is Wordlark, version %s\r\nThis program comes with NO WARRANTY, to the extent permitted by law.\r\n", version > out
             for (k = 0; k < read; k++) printf "(%s i", name(k) > out
             for (k = read - 1; k >= 0; k--) printf "i)" > out
             printf "\r\n(parse errors:0, overrides: 0, success:%d)\r\n\r\n", 2 * read > out
@@ -111,7 +97,7 @@ whole_chain chain-2000 -
 
 new_case chain-no-files
 make_chain
-run_limited 64 - paper db
+run_limited -n 64 -- paper db
 expect_status 0
 failed=$(sed -n 's/^wordlark: input-file c\([0-9]*\)\.aux: Too many open files\r$/\1/p' "$stderr")
 if [ "${WORDLARK_MEMORY_CHECKER:-}" != valgrind ]; then

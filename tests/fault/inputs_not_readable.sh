@@ -27,6 +27,16 @@ after_include=$'i)\n(parse errors:0, overrides: 0, success:2)\n\n(db.gdf oo)(db.
 lines=$'\\WordlarkEntry{maina@{a}{A}{alpha}{}{main}{n}{\\WordlarkPage{p}{1}}|WordlarkNull}{0}\n\\WordlarkEntry{mainb@{b}{B}{beta}{}{main}{n}{\\WordlarkPage{p}{2}}|WordlarkNull}{0}\n'
 log=$'\npaper.aux:1 a[p](main)n@1\npaper.aux:3 b[p](main)n@2'
 
+# expect_not_read REASON: the run reported that chap.aux could not be read for REASON and
+# went on without it.
+expect_not_read() {
+    expect_status 0
+    expect_bytes stdout "$stdout" "$banner(paper.aux i$after_include"
+    expect_bytes stderr "$stderr" $'\nwordlark: input-file chap.aux: '"$1"$'\n'
+    expect_bytes paper.wls paper.wls "$lines"
+    expect_bytes paper.wlg paper.wlg "$log"
+}
+
 new_case include-unreadable
 references
 printf '\\WLK@entry{c}{p}{main}{n}{3}\n' >chap.aux
@@ -43,22 +53,14 @@ else
     (exec ${drop[@]+"${drop[@]}"} bash -c 'exec -a wordlark "$0" "$@"' "$bin" paper db) \
         </dev/null >"$stdout" 2>"$stderr"
     status=$?
-    expect_status 0
-    expect_bytes stdout "$stdout" "$banner(paper.aux i$after_include"
-    expect_bytes stderr "$stderr" $'\nwordlark: input-file chap.aux: Permission denied\n'
-    expect_bytes paper.wls paper.wls "$lines"
-    expect_bytes paper.wlg paper.wlg "$log"
+    expect_not_read "Permission denied"
 fi
 
 new_case include-dead-link
 references
 ln -s gone.aux chap.aux
 run_wordlark paper db
-expect_status 0
-expect_bytes stdout "$stdout" "$banner(paper.aux i$after_include"
-expect_bytes stderr "$stderr" $'\nwordlark: input-file chap.aux: No such file or directory\n'
-expect_bytes paper.wls paper.wls "$lines"
-expect_bytes paper.wlg paper.wlg "$log"
+expect_not_read "No such file or directory"
 expect_files chap.aux db.gdf paper.aux paper.wlg paper.wls
 
 new_case include-cycle-by-link

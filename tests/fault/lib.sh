@@ -4,6 +4,9 @@
 #   run_wordlark ARG...  runs the binary there as "wordlark", standard input from
 #                        /dev/null; sets $status, $stdout and $stderr (files outside the
 #                        work directory)
+#   run_limited OPTION VALUE... -- ARG...
+#                        the same under limits of ulimit, such as -n 64 (open files),
+#                        -s 256 (stack, KiB) or -f 300 (size of a file written, KiB)
 #   crlf                 filter: every LF becomes CR LF, as the program writes text
 #   expect_status N
 #   expect_bytes WHAT FILE TEXT   FILE holds exactly TEXT, its LFs as CR LF
@@ -39,6 +42,34 @@ new_case() {
 
 run_wordlark() {
     (exec -a wordlark "$bin" "$@") </dev/null >"$stdout" 2>"$stderr"
+    status=$?
+}
+
+# Descriptors inherited from the caller are closed first, so that only the limit counts
+# open files, and SIGXFSZ is ignored, so that a write past a file size limit fails with
+# EFBIG ("File too large") instead of ending the run. A limit that cannot be set gives the
+# status 125.
+run_limited() {
+    local limits=()
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        limits+=("$1")
+        shift
+    done
+    shift
+    (
+        for fd in /proc/$BASHPID/fd/*; do
+            fd=${fd##*/}
+            [ "$fd" -gt 2 ] && eval "exec $fd>&-" 2>/dev/null
+        done
+        set -- "${limits[@]}" -- "$@"
+        while [ "$1" != -- ]; do
+            ulimit "$1" "$2" || exit 125
+            shift 2
+        done
+        shift
+        trap '' XFSZ
+        exec -a wordlark "$bin" "$@"
+    ) </dev/null >"$stdout" 2>"$stderr"
     status=$?
 }
 
@@ -112,5 +143,9 @@ finish() {
     exit 0
 }
 
-banner=$'This is Wordlark, version 0.4\nThis program comes with NO WARRANTY, to the extent permitted by law.\n'
+# The version is the one project() sets in CMakeLists.txt, as the binary's banner has it.
+version=$(sed -n 's/^project(wordlark VERSION \([^ )]*\).*/\1/p' \
+    "$(dirname "${BASH_SOURCE[0]}")/../../CMakeLists.txt")
+[ -n "$version" ] || { echo "lib.sh: no project(wordlark VERSION ...) in CMakeLists.txt"; exit 2; }
+banner="This is Wordlark, version $version"$'\nThis program comes with NO WARRANTY, to the extent permitted by law.\n'
 closing=$'\nWrote output-file paper.wls, log-file paper.wlg\n'

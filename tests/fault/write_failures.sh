@@ -92,16 +92,6 @@ large_inputs() {
     }' >db.gdf
 }
 
-# Runs wordlark with files limited to $1 KiB; a write past the limit fails with EFBIG.
-run_limited() {
-    local limit=$1
-    shift
-    (
-        ulimit -f "$limit" && trap '' XFSZ && exec -a wordlark "$bin" "$@"
-    ) </dev/null >"$stdout" 2>"$stderr"
-    status=$?
-}
-
 # FILE holds exactly the first LIMIT KiB of the reference file of the same name.
 expect_cut() {
     local file=$1 size=$(($2 * 1024))
@@ -128,7 +118,7 @@ log_report=$'\nwordlark: log-file paper.wlg: File too large\n'
 for limit in 300 "$final_limit"; do
     new_case "output-limit-$limit"
     large_inputs
-    run_limited "$limit" paper db
+    run_limited -f "$limit" -- paper db
     expect_status 1
     expect_same stdout "$stdout" "$scratch/reference/stdout-failed"
     expect_bytes stderr "$stderr" "$output_report"
@@ -139,7 +129,7 @@ done
 
 new_case both-limit-64
 large_inputs
-run_limited 64 paper db
+run_limited -f 64 -- paper db
 expect_status 1
 expect_same stdout "$stdout" "$scratch/reference/stdout-failed"
 expect_bytes stderr "$stderr" "$output_report$log_report"

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs one golden case against a wordlark binary and compares every byte.
 #
-#   run_case.sh BINARY CASEDIR
+#   run_case.sh BINARY CASEDIR [STARTER...]
+#
+# STARTER, when given, is a command that runs as `STARTER... wordlark BINARY ARGS...` and
+# starts BINARY with argument 0 "wordlark" and the arguments ARGS: for a binary that the
+# shell cannot start itself, such as a Windows build under wine.
 #
 # CASEDIR holds:
 #   args     the arguments after the program name, one per line
@@ -16,6 +20,10 @@
 #   stderr   expected standard error
 #   status   expected exit status, as text
 #
+# WORDLARK_GOLDEN_SYSTEM=windows says that BINARY is a Windows build: the system's own
+# error texts that Windows words otherwise (see windows_error_texts) are expected in its
+# words.
+#
 # The program runs in the work directory with argument 0 "wordlark" and
 # standard input from /dev/null. Afterwards every file of the work directory
 # must be in out/ or be an input left unchanged, and every file of out/ must
@@ -29,10 +37,11 @@
 set -u
 export LC_ALL=C
 
-if [ $# -ne 2 ]; then
-  echo "usage: run_case.sh BINARY CASEDIR" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: run_case.sh BINARY CASEDIR [STARTER...]" >&2
   exit 2
 fi
+starter=("${@:3}")
 
 abs_path() {
   local dir base
@@ -57,6 +66,25 @@ for f in args stdout stderr status; do
     exit 2
   fi
 done
+
+# Where Windows gives another system error text (strerror) than POSIX systems for the same
+# failure: sed expressions that turn the expected standard error into Windows' words.
+#   A file name that ends in a line feed (from an include line without its "}"), whose
+#   report therefore starts a line with ": ", is no valid name there: EINVAL, "Invalid
+#   argument", where a POSIX system finds no such file.
+windows_error_texts=(-e 's/^: No such file or directory\r$/: Invalid argument\r/')
+system=${WORDLARK_GOLDEN_SYSTEM:-posix}
+case $system in
+posix | windows) ;;
+*)
+  echo "run_case.sh: unknown WORDLARK_GOLDEN_SYSTEM $system" >&2
+  exit 2
+  ;;
+esac
+if [ "$system" != posix ] && [ "${WORDLARK_UPDATE:-}" = 1 ]; then
+  echo "run_case.sh: the expected files are rewritten from a run on a POSIX system only" >&2
+  exit 2
+fi
 
 scratch=$(mktemp -d -t wordlark-golden.XXXXXX) || exit 2
 keep=0
@@ -94,8 +122,11 @@ if [ -f "$case_dir/args" ]; then
   mapfile -t args <"$case_dir/args"
 fi
 
-(cd -- "$work" && exec -a wordlark "$binary" ${args[@]+"${args[@]}"}) \
-  <"/dev/null" >"$scratch/stdout" 2>"$scratch/stderr"
+if [ ${#starter[@]} -eq 0 ]; then
+  (cd -- "$work" && exec -a wordlark "$binary" ${args[@]+"${args[@]}"})
+else
+  (cd -- "$work" && exec "${starter[@]}" wordlark "$binary" ${args[@]+"${args[@]}"})
+fi <"/dev/null" >"$scratch/stdout" 2>"$scratch/stderr"
 status=$?
 
 # Every non-directory below a directory, as relative paths, NUL-separated.
@@ -189,7 +220,12 @@ if [ "$expected_status" != "$status" ]; then
   failed=1
 fi
 compare "stdout" "$case_dir/stdout" "$scratch/stdout"
-compare "stderr" "$case_dir/stderr" "$scratch/stderr"
+expected_stderr=$case_dir/stderr
+if [ "$system" = windows ]; then
+  expected_stderr=$scratch/expected-stderr
+  sed "${windows_error_texts[@]}" -- "$case_dir/stderr" >"$expected_stderr" || exit 2
+fi
+compare "stderr" "$expected_stderr" "$scratch/stderr"
 
 if [ -d "$case_dir/out" ]; then
   while IFS= read -r -d '' f; do

@@ -22,46 +22,8 @@ source "$here/common.sh"
 
 take_arguments build_test.sh "pdflatex makeindex pdftotext" "$@"
 
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+use_package
 latex_engines
-
-# lists JOB DATABASE...: wordlark and makeindex.
-lists() {
-  local job=$1
-  shift
-  run_step "$job-wordlark.out" "$wordlark" "$job" "$@" &&
-    run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
-      -t "$job.wli" -o "$job.wld" "$job.wls"
-}
-# text JOB: the text of JOB.pdf on one line, blanks collapsed.
-text() {
-  pdftotext "$1.pdf" - 2>/dev/null | tr -s ' \n\f' '   '
-}
-# has_text WHAT JOB TEXT...: fails unless the PDF holds each TEXT.
-has_text() {
-  local what=$1 job=$2 t all
-  shift 2
-  all=$(text "$job")
-  for t in "$@"; do
-    grep -q -F -- "$t" <<<"$all" || fail "$what: the PDF lacks '$t': $all"
-  done
-}
-# log_has WHAT JOB YES|NO TEXT...: whether the log holds each TEXT, with the
-# lines of a warning joined (TeX breaks a line of the log after its 79th
-# character, even inside a word).
-log_has() {
-  local what=$1 job=$2 want=$3 t log
-  shift 3
-  log=$(awk '{ full = length($0) == 79; sub(/^\(wordlark\) */, "")
-      printf "%s%s", $0, (full ? "" : " ") }' "$job.log" | tr -s ' ')
-  for t in "$@"; do
-    if grep -q -F -- "$t" <<<"$log"; then
-      [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
-    else
-      [ "$want" = no ] || fail "$what: missing in the log: $t"
-    fi
-  done
-}
 
 cd -- "$scratch" || exit 2
 

@@ -26,21 +26,27 @@ skip_unless() {
   done
 }
 
-# take_arguments SCRIPT "TOOL..." ARG...: the arguments WORDLARK SOURCE_DIR
-# of a test that builds documents with wordlark. Sets wordlark and
-# source_dir (absolute); exits 77 without one of the tools, 2 on bad
-# arguments.
+# take_arguments SCRIPT "TOOL..." ARG...: the arguments every test takes,
+# WORDLARK SOURCE_DIR, and where the script sets cases (the names of its
+# cases, separated by |) a third, CASE, one of them. Sets wordlark,
+# source_dir (absolute) and test_case; exits 77 without one of the tools, 2 on
+# bad arguments.
 take_arguments() {
-  local script=$1 tools=$2
+  local script=$1 tools=$2 usage="WORDLARK SOURCE_DIR" count=2
   shift 2
-  if [ $# -ne 2 ]; then
-    echo "usage: $script WORDLARK SOURCE_DIR" >&2
+  if [ -n "${cases:-}" ]; then
+    usage+=" $cases" count=3
+  fi
+  if [ $# -ne "$count" ] || { [ "$count" = 3 ] && [[ "|$cases|" != *"|$3|"* ]]; }; then
+    echo "usage: $script $usage" >&2
     exit 2
   fi
   # shellcheck disable=SC2034  # used by the scripts that source this file
   wordlark=$1
   # shellcheck disable=SC2034
   source_dir=$(cd -- "$2" && pwd) || exit 2
+  # shellcheck disable=SC2034
+  test_case=${3:-}
   # shellcheck disable=SC2086  # a list of words
   skip_unless $tools
   if [ ! -x "$wordlark" ]; then
@@ -116,21 +122,98 @@ run_step() {
   fi
 }
 
-# same_pdf_env: the package under test for LaTeX and makeindex, and the
-# same PDF file from the same input: no dates, a fixed ID.
-same_pdf_env() {
+# use_package: the package under test, that of SOURCE_DIR, for LaTeX and
+# makeindex.
+use_package() {
   export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+}
+
+# same_pdf_env: the package under test, and the same PDF file from the same
+# input: no dates, a fixed ID.
+same_pdf_env() {
+  use_package
   export SOURCE_DATE_EPOCH=1700000000 FORCE_SOURCE_DATE=1
+}
+
+# lists JOB DATABASE...: wordlark and makeindex.
+lists() {
+  local job=$1
+  shift
+  run_step "$job-wordlark.out" "$wordlark" "$job" "$@" &&
+    run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
+      -t "$job.wli" -o "$job.wld" "$job.wls"
 }
 
 # build_printed ENGINE JOB: builds JOB until its lists are printed: LaTeX,
 # wordlark with the database terms.gdf, makeindex, and LaTeX twice.
 build_printed() {
-  latex "$1" "$2" &&
-    run_step "$2-wordlark.out" "$wordlark" "$2" terms &&
-    run_step "$2-makeindex.out" makeindex -q -s wordlark.ist \
-      -t "$2.wli" -o "$2.wld" "$2.wls" &&
-    latex "$1" "$2" && latex "$1" "$2"
+  latex "$1" "$2" && lists "$2" terms && latex "$1" "$2" && latex "$1" "$2"
+}
+
+# text JOB: the text of JOB.pdf on one line, as pdftotext -layout reads it,
+# blanks collapsed, without the blank that an italic correction leaves
+# before a full stop.
+text() {
+  pdftotext -layout "$1.pdf" - 2>/dev/null | tr -s ' \n\f' '   ' | sed 's/ \././g'
+}
+
+# has_text WHAT JOB TEXT...: fails unless the PDF holds each TEXT; a
+# missing "Row N: ..." shows what row N holds, any other missing text the
+# whole text.
+has_text() {
+  local what=$1 job=$2 t all row
+  shift 2
+  all=$(text "$job")
+  for t in "$@"; do
+    if ! grep -q -F -- "$t" <<<"$all"; then
+      row=$(grep -o -- "${t%%:*}: [^.]*\." <<<"$all" | head -n 1)
+      if [ -n "$row" ] && [ "$row" != "$t" ]; then
+        fail "$what: the PDF lacks '$t', it has '$row'"
+      else
+        fail "$what: the PDF lacks '$t': $all"
+      fi
+    fi
+  done
+}
+
+# log_text JOB: the log of JOB with the lines of a message joined (TeX
+# breaks a line of the log after its 79th character, even inside a word),
+# blanks collapsed.
+log_text() {
+  awk '{ full = length($0) == 79; sub(/^\(wordlark\) */, "")
+      printf "%s%s", $0, (full ? "" : " ") }' "$1.log" | tr -s ' '
+}
+
+# log_has WHAT JOB YES|NO TEXT...: whether the log holds each TEXT.
+log_has() {
+  local what=$1 job=$2 want=$3 t log
+  shift 3
+  log=$(log_text "$job")
+  for t in "$@"; do
+    if grep -q -F -- "$t" <<<"$log"; then
+      [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
+    else
+      [ "$want" = no ] || fail "$what: missing in the log: $t"
+    fi
+  done
+}
+
+# run_once JOB LINE...: JOB.tex of the LINEs, run once with pdflatex
+# from no aux file, as a document that is meant to stop with an error: the
+# exit status does not count.
+run_once() {
+  local job=$1
+  shift
+  printf '%s\n' "$@" >"$job.tex"
+  rm -f -- "$job.aux" "$job.log"
+  pdflatex -interaction=nonstopmode "$job" >"$job.out" 2>&1
+}
+
+# no_reference_lines WHAT JOB: fails where JOB.aux holds a reference line.
+no_reference_lines() {
+  if grep -q '^\\WLK@entry' "$2.aux"; then
+    fail "$1: an aux line was written all the same"
+  fi
 }
 
 # last_run_twice ENGINE JOB FIRST SECOND: makes the last LaTeX run of JOB

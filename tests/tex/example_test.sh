@@ -2,7 +2,7 @@
 # End-to-end test of the LaTeX side: builds the example document in a scratch
 # copy with the four commands an author runs, then checks the PDF.
 #
-#   example_test.sh VARIANT WORDLARK SOURCE_DIR
+#   example_test.sh WORDLARK SOURCE_DIR VARIANT
 #
 # VARIANT is "hyperref" (the example as it is) or "plain" (the example with
 # its \usepackage{hyperref} line removed). WORDLARK is the built binary,
@@ -18,25 +18,15 @@
 # order equal example/links.txt and every one of them exists; without it,
 # the PDF has no link.
 
-variant=${1:-}
-test_name=tex/example-$variant
+test_name=tex/example-${3:-}
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 3 ] || { [ "$variant" != hyperref ] && [ "$variant" != plain ]; }; then
-  echo "usage: example_test.sh hyperref|plain WORDLARK SOURCE_DIR" >&2
-  exit 2
-fi
-wordlark=$2
-source_dir=$(cd -- "$3" && pwd) || exit 2
+cases='hyperref|plain'
+take_arguments example_test.sh "pdflatex makeindex pdftotext pdfinfo" "$@"
+variant=$test_case
 expected=$here/example
-
-skip_unless pdflatex makeindex pdftotext pdfinfo
-if [ ! -x "$wordlark" ]; then
-  echo "example_test.sh: $wordlark is not an executable" >&2
-  exit 2
-fi
 
 work=$scratch/example
 copy_sources "$source_dir/examples/latex" "$work" || exit 2
@@ -49,30 +39,24 @@ if [ "$variant" = plain ]; then
   fi
 fi
 
-export TEXINPUTS=$source_dir/tex:
-export INDEXSTYLE=$source_dir/tex:
+use_package
 latex=(pdflatex -interaction=nonstopmode -halt-on-error)
 
 # The four commands.
 run_step latex1.out "${latex[@]}" guide || finish
-for warning in "Term 'cpu' of list 'acr' undefined" \
-  "Term 'compiler' of list 'glo' undefined" \
-  "The references have changed"; do
-  if ! tr -d '\n' <guide.log | grep -q "Package wordlark Warning: $warning"; then
-    fail "the first LaTeX run did not warn: $warning"
-  fi
-done
+log_has "the first LaTeX run" guide yes \
+  "Package wordlark Warning: Term 'cpu' of list 'acr' undefined" \
+  "Package wordlark Warning: Term 'compiler' of list 'glo' undefined" \
+  "Package wordlark Warning: The references have changed"
 if ! grep -q '^No file guide\.wld\.$' guide.log; then
   fail "the first LaTeX run did not report the missing guide.wld"
 fi
 
-run_step wordlark.out "$wordlark" guide guide || finish
-if grep -q unresolved wordlark.out; then
+lists guide guide || finish
+if grep -q unresolved guide-wordlark.out; then
   fail "wordlark left labels unresolved:"
-  cat wordlark.out
+  cat guide-wordlark.out
 fi
-
-run_step makeindex.out makeindex -s wordlark.ist -t guide.wli -o guide.wld guide.wls || finish
 if ! grep -q ' 0 rejected)' guide.wli; then
   fail "makeindex rejected entries:"
   cat guide.wli

@@ -24,50 +24,9 @@ source "$here/common.sh"
 
 take_arguments forms_test.sh "pdflatex makeindex pdftotext" "$@"
 
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+use_package
 latex_engines
 
-# lists JOB: wordlark and makeindex.
-lists() {
-  run_step "$1-wordlark.out" "$wordlark" "$1" forms &&
-    run_step "$1-makeindex.out" makeindex -q -s wordlark.ist \
-      -t "$1.wli" -o "$1.wld" "$1.wls"
-}
-# text JOB: the text of JOB.pdf on one line, blanks collapsed, without the
-# blank that an italic correction leaves before a full stop.
-text() {
-  pdftotext -layout "$1.pdf" - 2>/dev/null | tr -s ' \n\f' '   ' | sed 's/ \././g'
-}
-# has_text WHAT JOB TEXT...: fails unless the PDF holds each TEXT; a
-# missing "Row N: ..." shows what row N holds.
-has_text() {
-  local what=$1 job=$2 t all row
-  shift 2
-  all=$(text "$job")
-  for t in "$@"; do
-    if ! grep -q -F -- "$t" <<<"$all"; then
-      row=$(grep -o -- "${t%%:*}: [^.]*\." <<<"$all" | head -n 1)
-      [ -n "$row" ] && row=", it has '$row'"
-      fail "$what: the PDF lacks '$t'$row"
-    fi
-  done
-}
-# log_has WHAT JOB YES|NO TEXT...: whether the log holds each TEXT, with the
-# lines of a message joined (TeX breaks a line of the log after its 79th
-# character, even inside a word).
-log_has() {
-  local what=$1 job=$2 want=$3 t log
-  shift 3
-  log=$(awk '{ full = length($0) == 79; sub(/^\(wordlark\) */, "")
-      printf "%s%s", $0, (full ? "" : " ") }' "$job.log" | tr -s ' ')
-  for t in "$@"; do
-    if grep -q -F -- "$t" <<<"$log"; then
-      [ "$want" = yes ] || fail "$what: unexpected in the log: $t"
-    else
-      [ "$want" = no ] || fail "$what: missing in the log: $t"
-    fi
-  done
-}
 # lower FILE: the new commands replaced by their lower-case singular forms.
 lower() {
   sed -e 's/\\W\(lk[a-z]*\)/\\w\1/g' -e 's/\\\(wlk[a-z]*\)pl\([^a-z]\)/\\\1\2/g' "$1"
@@ -162,7 +121,7 @@ for engine in "${engines[@]}"; do
     has_text "$what, before wordlark" "$job" "${before[@]}"
     log_has "$what, before wordlark" "$job" yes "$twice"
     log_has "$what, before wordlark" "$job" no "${nowhere[@]}"
-    lists "$job" && latex "$engine" "$job" && latex "$engine" "$job" || continue
+    lists "$job" forms && latex "$engine" "$job" && latex "$engine" "$job" || continue
     for ((i = 0; i < ${#forms[@]}; i += 2)); do
       has_text "$what: ${forms[i]}" "$job" "Row $((i / 2)): ${forms[i + 1]}."
     done
@@ -224,7 +183,7 @@ for engine in "${engines[@]}"; do
     latex "$engine" "$job" || continue
     has_text "$what, before wordlark" "$job" 'CHAPTER 1. mouse?? AND lod??' \
       '1.1. gpu?? AND elan??'
-    lists "$job" && latex "$engine" "$job" && latex "$engine" "$job" || continue
+    lists "$job" forms && latex "$engine" "$job" && latex "$engine" "$job" || continue
     has_text "$what" "$job" '1 Mice and levels of detail' '1.1 GPUs and Élan vital' \
       'Chapter 1 Mice and levels of detail Text central processing unit (CPU).' \
       '1.1 Graphics processing units (GPUs) and Élan vital' \
@@ -263,7 +222,7 @@ for engine in "${engines[@]}"; do
     echo 'D: \wlkac{ram}, \wlkac{faq}.'
     echo '\end{document}'
   } >"$job.tex"
-  latex "$engine" "$job" && lists "$job" && latex "$engine" "$job" || continue
+  latex "$engine" "$job" && lists "$job" forms && latex "$engine" "$job" || continue
   for run in 2 3; do
     latex "$engine" "$job" || continue 2
     has_text "$engine: marks as used, run $run after wordlark" "$job" 'A: CPU.' 'B: GPU.' \
@@ -299,14 +258,10 @@ errors=(
 for hyperref in '' '\usepackage{hyperref}'; do
   for ((i = 0; i < ${#errors[@]}; i += 3)); do
     preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
-    printf '%s\n' '\documentclass{article}' "$hyperref" '\usepackage{wordlark}' \
-      "$preamble" '\begin{document}' "$body" '\end{document}' >error.tex
-    rm -f error.aux error.log
-    pdflatex -interaction=nonstopmode error >error.out 2>&1
+    run_once error '\documentclass{article}' "$hyperref" '\usepackage{wordlark}' \
+      "$preamble" '\begin{document}' "$body" '\end{document}'
     log_has "$hyperref$preamble$body" error yes "Package wordlark Error: $message"
-    if grep -q '^\\WLK@entry' error.aux; then
-      fail "$hyperref$preamble$body: an aux line was written all the same"
-    fi
+    no_reference_lines "$hyperref$preamble$body" error
   done
 done
 

@@ -68,12 +68,6 @@ project() {
     "do '$scratch/tree/tex/latexmkrc' or die \"cannot load the rule: \$@ \$!\\n\";" \
     >latexmkrc
 }
-# pdf_has PDF TEXT WHAT: fails unless the text of PDF holds TEXT.
-pdf_has() {
-  if ! pdftotext "$1" - 2>/dev/null | tr -s ' \n' '  ' | grep -q -F -- "$2"; then
-    fail "$3: the PDF lacks '$2'"
-  fi
-}
 
 # A reference added to an \include'd part changes only the part's aux file.
 project include
@@ -86,8 +80,8 @@ echo 'The \wlk{cpu}.' >part.tex
 run_step include1.out "${latexmk[@]}" main
 echo 'The \wlk{cpu} and the \wlk{ram}.' >part.tex
 run_step include2.out "${latexmk[@]}" main
-pdf_has main.pdf 'The CPU and the RAM.' "a reference added to an included part"
-pdf_has main.pdf 'RAM random-access memory 1' "a reference added to an included part"
+has_text "a reference added to an included part" main 'The CPU and the RAM.' \
+  'RAM random-access memory 1'
 
 # A database in another folder: the name's last part gets .gdf, although
 # the name has dots; a database file that cannot be read fails the build,
@@ -103,7 +97,7 @@ doc_with() {
 }
 doc_with '../shared/terms'
 run_step shared1.out "${latexmk[@]}" main
-pdf_has main.pdf 'The CPU.' "a database in another folder"
+has_text "a database in another folder" main 'The CPU.'
 for missing in ../shared/gone ../shared/gone.gdf; do
   doc_with "../shared/terms, $missing"
   rm -f main.aux main.wld main.fdb_latexmk

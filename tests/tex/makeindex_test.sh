@@ -6,7 +6,7 @@
 # one key with two definitions, and two lines with an unquoted @ and | that
 # makeindex must reject.
 #
-#   makeindex_test.sh SOURCE_DIR
+#   makeindex_test.sh WORDLARK SOURCE_DIR
 #
 # makeindex/input.wls is stored with LF line ends and given to makeindex with
 # CR LF, as wordlark writes it. The sorted file must equal
@@ -18,16 +18,11 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 1 ]; then
-  echo "usage: makeindex_test.sh SOURCE_DIR" >&2
-  exit 2
-fi
-source_dir=$(cd -- "$1" && pwd) || exit 2
-skip_unless makeindex
+take_arguments makeindex_test.sh makeindex "$@"
 
 cd -- "$scratch" || exit 2
 sed 's/$/\r/' "$here/makeindex/input.wls" >input.wls
-export INDEXSTYLE=$source_dir/tex:
+use_package
 # makeindex exits 0 even when it rejects lines.
 run_step makeindex.out makeindex -s wordlark.ist -t input.wli -o input.wld input.wls
 

@@ -14,15 +14,9 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 2 ]; then
-  echo "usage: many_test.sh WORDLARK SOURCE_DIR" >&2
-  exit 2
-fi
-wordlark=$1
-source_dir=$(cd -- "$2" && pwd) || exit 2
-skip_unless pdflatex makeindex pdftotext pdfinfo
+take_arguments many_test.sh "pdflatex makeindex pdftotext pdfinfo" "$@"
 
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+use_package
 cd -- "$scratch" || exit 2
 
 # 2,000 terms in turn, ten words a paragraph, the term "every" at the start
@@ -50,8 +44,7 @@ done >many.gdf
 
 latex=(pdflatex -interaction=nonstopmode -halt-on-error many)
 run_step latex1.out "${latex[@]}" || finish
-run_step wordlark.out "$wordlark" many many || finish
-run_step makeindex.out makeindex -s wordlark.ist -t many.wli -o many.wld many.wls || finish
+lists many many || finish
 run_step latex2.out "${latex[@]}" || finish
 run_step latex3.out "${latex[@]}" || finish
 if grep -q 'Package wordlark Warning' many.log; then
@@ -98,8 +91,7 @@ printf '@entry{deep, deep, the deep term}\n' >deep.gdf
   done
 } >deep.lines
 cp deep.lines deep.aux
-run_step deep-wordlark.out "$wordlark" deep deep || finish
-run_step deep-makeindex.out makeindex -s wordlark.ist -t deep.wli -o deep.wld deep.wls || finish
+lists deep deep || finish
 cp deep.lines deep.aux
 run_step deep-latex.out pdflatex -interaction=nonstopmode -halt-on-error deep || finish
 pdf_text deep.pdf deep.txt

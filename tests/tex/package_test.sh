@@ -3,7 +3,7 @@
 # to the aux file, the warnings at the end of a run, and the errors for
 # references that no aux line can hold.
 #
-#   package_test.sh SOURCE_DIR
+#   package_test.sh WORDLARK SOURCE_DIR
 #
 # package/refs.tex references in every form; the \WLK@ lines of its aux file
 # must equal package/refs.aux. Further runs check the end-of-run warnings:
@@ -26,35 +26,20 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 1 ]; then
-  echo "usage: package_test.sh SOURCE_DIR" >&2
-  exit 2
-fi
-source_dir=$(cd -- "$1" && pwd) || exit 2
-skip_unless pdflatex pdftotext pdftohtml
+take_arguments package_test.sh "pdflatex pdftotext pdftohtml" "$@"
 
-export TEXINPUTS=$source_dir/tex:
+use_package
 cd -- "$scratch" || exit 2
 cp -- "$here/package/refs.tex" . || exit 2
 latex=(pdflatex -interaction=nonstopmode -halt-on-error -jobname=refs)
 
-# has_warning TEXT: whether refs.log holds the package warning TEXT (the
-# log breaks long warnings over lines; they are joined here).
-has_warning() {
-  sed 's/^(wordlark) *//' refs.log | tr '\n' ' ' | tr -s ' ' |
-    grep -q "Package wordlark Warning: $1"
-}
-
-# expect_warnings RUN YES|NO TEXT...
+# expect_warnings RUN YES|NO TEXT...: whether refs.log holds each package
+# warning TEXT.
 expect_warnings() {
   local run=$1 want=$2 text
   shift 2
   for text in "$@"; do
-    if has_warning "$text"; then
-      [ "$want" = yes ] || fail "$run: unexpected warning: $text"
-    else
-      [ "$want" = no ] || fail "$run: missing warning: $text"
-    fi
+    log_has "$run" refs "$want" "Package wordlark Warning: $text"
   done
 }
 
@@ -123,17 +108,14 @@ chunks=(pdflatex -interaction=nonstopmode -halt-on-error -jobname=chunks)
 # chunks_run RUN DEFINITIONS YES_TEXT NO_TEXT...: a run, which must warn
 # YES_TEXT (none when it is empty) and none of the NO_TEXTs.
 chunks_run() {
-  local run=$1 defs=$2 yes=$3 text log
+  local run=$1 defs=$2 yes=$3 text
   shift 3
   run_step "chunks-$run.out" "${chunks[@]}" "$defs"'\input{chunks}' || return
-  log=$(sed 's/^(wordlark) *//' chunks.log | tr '\n' ' ' | tr -s ' ')
-  if [ -n "$yes" ] && ! grep -q -F "Package wordlark Warning: $yes" <<<"$log"; then
-    fail "chunks, $run: missing warning: $yes"
+  if [ -n "$yes" ]; then
+    log_has "chunks, $run" chunks yes "Package wordlark Warning: $yes"
   fi
   for text in "$@"; do
-    if grep -q -F "Package wordlark Warning: $text" <<<"$log"; then
-      fail "chunks, $run: unexpected warning: $text"
-    fi
+    log_has "chunks, $run" chunks no "Package wordlark Warning: $text"
   done
 }
 refs_changed="The references have changed"
@@ -154,9 +136,8 @@ if run_step main1.out "${main[@]}" main && run_step main2.out "${main[@]}" main;
   cp main.aux main-before.aux
   run_step main3.out "${main[@]}" '\def\partmove{}\input{main}'
   cmp -s main.aux main-before.aux || fail "the main aux file changed with the part's pages"
-  sed 's/^(wordlark) *//' main.log | tr '\n' ' ' | tr -s ' ' |
-    grep -q "Package wordlark Warning: Pages of terms have changed" ||
-    fail "run with moved pages in a part: missing warning: Pages of terms have changed"
+  log_has "run with moved pages in a part" main yes \
+    "Package wordlark Warning: Pages of terms have changed"
 fi
 
 # list_pages DOC: package/DOC.tex with its sorted file, run once to write
@@ -229,17 +210,10 @@ i=0
 while [ "$i" -lt "${#errors[@]}" ]; do
   body=${errors[$i]} message=${errors[$((i + 1))]}
   i=$((i + 2))
-  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
-    '\begin{document}' "$body" '\end{document}' >error.tex
-  rm -f error.aux error.log
-  pdflatex -interaction=nonstopmode error >error.out 2>&1
-  log=$(sed 's/^(wordlark) *//' error.log | tr '\n' ' ' | tr -s ' ')
-  if ! grep -q -F "Package wordlark Error: $message" <<<"$log"; then
-    fail "$body: the log lacks the error: $message"
-  fi
-  if grep -q '^\\WLK@entry' error.aux; then
-    fail "$body: an aux line was written all the same"
-  fi
+  run_once error '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' "$body" '\end{document}'
+  log_has "$body" error yes "Package wordlark Error: $message"
+  no_reference_lines "$body" error
 done
 
 # Aux lines that no reference writes, with a # in their fields, are read

@@ -3,7 +3,7 @@
 # that opens a paragraph, where a page break can fall between the start of
 # the paragraph and the text.
 #
-#   pages_test.sh SOURCE_DIR
+#   pages_test.sh WORDLARK SOURCE_DIR
 #
 # The document has a run of paragraphs for each way a reference can open
 # one; each term is undefined, so it prints as "KEY??", and the page of
@@ -20,14 +20,9 @@ here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-if [ $# -ne 1 ]; then
-  echo "usage: pages_test.sh SOURCE_DIR" >&2
-  exit 2
-fi
-source_dir=$(cd -- "$1" && pwd) || exit 2
-skip_unless pdflatex pdftotext
+take_arguments pages_test.sh "pdflatex pdftotext" "$@"
 
-export TEXINPUTS=$source_dir/tex:
+use_package
 cd -- "$scratch" || exit 2
 
 filler='is the start of a paragraph. Lorem ipsum dolor sit amet, consectetur

@@ -35,7 +35,7 @@ source "$here/common.sh"
 
 take_arguments styles_test.sh "pdflatex makeindex pdftotext pdfinfo" "$@"
 
-export TEXINPUTS=$source_dir/tex: INDEXSTYLE=$source_dir/tex:
+use_package
 latex_engines
 
 cd -- "$scratch" || exit 2
@@ -46,10 +46,7 @@ cp -- "$here/styles/refs.tex" "$here/styles/terms.gdf" . || exit 2
 build() {
   local engine=$1 job=$2 db=$3
   local latex=("$engine" -interaction=nonstopmode -halt-on-error "$job")
-  run_step "$job-latex1.out" "${latex[@]}" &&
-    run_step "$job-wordlark.out" "$wordlark" "$job" "$db" &&
-    run_step "$job-makeindex.out" makeindex -q -s wordlark.ist \
-      -t "$job.wli" -o "$job.wld" "$job.wls" &&
+  run_step "$job-latex1.out" "${latex[@]}" && lists "$job" "$db" &&
     run_step "$job-latex2.out" "${latex[@]}" &&
     run_step "$job-latex3.out" "${latex[@]}"
 }
@@ -71,11 +68,6 @@ layout_text() {
       if (out ~ /(^|\n) *(Glossary|Contents)\n/) on = 1
       if (on && out != "") printf "=== page\n%s", out
     }' "$scratch/layout.txt" >"$2"
-}
-# log_text JOB: the log with the lines of a message joined.
-log_text() {
-  awk '{ full = length($0) == 79; sub(/^\(wordlark\) */, "")
-      printf "%s%s", $0, (full ? "" : " ") }' "$1.log" | tr -s ' '
 }
 # links JOB: the link destinations of JOB.pdf, one a line, after one more
 # run with the PDF uncompressed; fails for a link to no destination.
@@ -281,13 +273,9 @@ errors=(
 for hyperref in '' '\usepackage{hyperref}'; do
   for ((i = 0; i < ${#errors[@]}; i += 3)); do
     preamble=${errors[i]} body=${errors[i + 1]} message=${errors[i + 2]}
-    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' "$hyperref" \
-      "$preamble" '\begin{document}' "$body" '\end{document}' >error.tex
-    rm -f error.aux error.log
-    pdflatex -interaction=nonstopmode error >error.out 2>&1
-    if ! grep -q -F -- "$message" <<<"$(log_text error)"; then
-      fail "$hyperref$preamble$body: the log lacks the message: $message"
-    fi
+    run_once error '\documentclass{article}' '\usepackage{wordlark}' "$hyperref" \
+      "$preamble" '\begin{document}' "$body" '\end{document}'
+    log_has "$hyperref$preamble$body" error yes "$message"
   done
 done
 

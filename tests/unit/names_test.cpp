@@ -1,7 +1,10 @@
 // The file-name rules of the driver: default extensions and derived output names.
 #include "main.hpp"
 
+#include "platform.hpp"
+
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,29 @@ TEST(ReplaceExtension, Table) {
     for (const NameCase& row : rows) {
         SCOPED_TRACE(std::string("\"") + row.name + "\" with " + row.extension);
         EXPECT_EQ(replace_extension(row.name, row.extension), row.result);
+    }
+}
+
+// Where a backslash or a colon ends a directory part (Windows), an empty base is found after
+// it as after a slash; elsewhere both are characters of a file name like any other.
+TEST(ReplaceExtension, BackslashAndColonEndADirectoryOnWindowsOnly) {
+    struct Row {
+        const char* name;
+        const char* windows;
+        const char* elsewhere;
+    };
+    const Row rows[] = {
+        {".\\paper", ".\\paper.wls", ".wls"},
+        {".\\paper.aux", ".\\paper.wls", ".\\paper.wls"},
+        {"..\\x.d\\paper", "..\\x.d\\paper.wls", "..\\x.wls"},
+        {"..\\x\\my.thesis.aux", "..\\x\\my.thesis.wls", "..\\x\\my.thesis.wls"},
+        {"./x.d\\paper", "./x.d\\paper.wls", "./x.wls"},
+        {".:paper", ".:paper.wls", ".wls"},
+    };
+    bool windows = std::string_view(directory_separators).find('\\') != std::string_view::npos;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(replace_extension(row.name, ".wls"), windows ? row.windows : row.elsewhere);
     }
 }
 

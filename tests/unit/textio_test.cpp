@@ -2,16 +2,15 @@
 // and the CR LF writers.
 #include "textio.hpp"
 
+#include "platform.hpp"
 #include "temp_dir.hpp"
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +130,45 @@ std::vector<ReaderCase> reader_cases() {
         {"NUL as the last byte of a full piece",
          run(1022, 'a') + "\0"s + "b\n",
          {{run(1022, 'a'), true}, {"b\n", false}}},
+        // The UTF-8 byte-order mark: skipped as the file's first three bytes, and only there.
+        {"byte-order mark skipped",
+         "\xEF\xBB\xBF"
+         "ab\ncd\n",
+         {{"ab\n", false}, {"cd\n", false}}},
+        {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+        {"byte-order mark before a blank line", "\xEF\xBB\xBF\r\nx", {{"\n", false}, {"x", false}}},
+        {"byte-order mark before Ctrl-Z",
+         "\xEF\xBB\xBF\x1a"
+         "ab\n",
+         {}},
+        {"byte-order mark cut short is text", "\xEF\xBB", {{"\xEF\xBB", false}}},
+        {"byte-order mark cut short before a line",
+         "\xEF\xBB\nab\n",
+         {{"\xEF\xBB\n", false}, {"ab\n", false}}},
+        {"first byte only", "\xEF", {{"\xEF", false}}},
+        {"a near miss is text", "\xEF\xBB\xBE\n", {{"\xEF\xBB\xBE\n", false}}},
+        {"a second byte-order mark is text",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a\n",
+         {{"\xEF\xBB\xBF"
+           "a\n",
+           false}}},
+        {"a byte-order mark after the start is text",
+         "a\n\xEF\xBB\xBF"
+         "b\n",
+         {{"a\n", false},
+          {"\xEF\xBB\xBF"
+           "b\n",
+           false}}},
+        {"a CR inside the mark: its bytes are not the file's first three",
+         "\xEF\r\xBB\xBF"
+         "a",
+         {{"\xEF\xBB\xBF"
+           "a",
+           false}}},
+        {"the byte-order mark does not count toward the first piece",
+         "\xEF\xBB\xBF" + a1023 + "\nz",
+         {{a1023, true}, {"\n", false}, {"z", false}}},
         {"Ctrl-Z right after a full piece",
          a1023 + "\x1a"
                  "b\n",
@@ -237,6 +275,12 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
         {{"x", "12345678901234567", "\n", "y", "abc", "defghij", "klmnopqrstu"},
          "x12345678901234567\r\nyabcdefghijklmnopqrstu"},
         {{"a\nb\nc\n"}, "a\r\nb\r\nc\r\n"},
+        // LFs searched for from the back across 16-byte steps, the first at the first byte.
+        {{"\n" + run(15, 'a') + "\n" + run(16, 'b') + "\n" + run(17, 'c') + "\n" + run(33, 'd')},
+         "\r\n" + run(15, 'a') + "\r\n" + run(16, 'b') + "\r\n" + run(17, 'c') + "\r\n" +
+             run(33, 'd')},
+        {{run(31, 'e') + "\n", run(16, 'f') + "\n\n"},
+         run(31, 'e') + "\r\n" + run(16, 'f') + "\r\n\r\n"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -263,6 +307,18 @@ TEST(TextWriter, LineFeedsBecomeCrLfWholeOrInParts) {
         text_commit(in_place, joined.size());
         EXPECT_EQ(buffered(in_place), "kept " + c.expected);
     }
+}
+
+// The parts as arguments: literals (moved by their constant size), strings and views, empty
+// ones among them, each LF a CR LF wherever it stands.
+TEST(TextWriter, PartsAsArgumentsMixLiteralsStringsAndViews) {
+    TextWriter writer{.fd = -1};
+    text_write(writer, "kept ");
+    std::string key = "cpu\n";
+    std::string_view page = "12\n";
+    text_write_parts(writer, "\\WordlarkEntry{", key, "", "@{", std::string_view(), "}{", page,
+                     "}}|WordlarkNull}{0}\n");
+    EXPECT_EQ(buffered(writer), "kept \\WordlarkEntry{cpu\r\n@{}{12\r\n}}|WordlarkNull}{0}\r\n");
 }
 
 // A text far longer than the buffer, after a few bytes already buffered: the buffer grows,
@@ -295,6 +351,9 @@ TEST(TextWriter, TextsLongerThanTheBufferReachTheFileWhole) {
 // A file's first failure is kept past its close, and a writer created again starts clean, as
 // the next run in the same process needs; a standard stream ignores its failures.
 TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full, the device that every write fails on with ENOSPC";
+    }
     TempDir dir;
     ASSERT_FALSE(dir.path.empty());
     TextWriter writer;
@@ -316,12 +375,12 @@ TEST(TextWriter, AFileKeepsItsFirstFailureAndTheScreenNone) {
     std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, "kept\r\n");
 
-    TextWriter screen{.fd = open("/dev/full", O_WRONLY | O_CLOEXEC)};
+    TextWriter screen{.fd = file_create("/dev/full")};
     ASSERT_GE(screen.fd, 0);
     text_write(screen, "lost\n");
     text_flush(screen);
     EXPECT_EQ(screen.error, 0);
-    close(screen.fd);
+    file_close(screen.fd);
 }
 
 } // namespace
