@@ -65,12 +65,9 @@ write_document() {
   } >"$1.tex"
 }
 
-# The last run with every link left to hyperref.
+# The last run on the package's plain paths: every link left to hyperref.
 cat >hyperref-links.tex <<'EOF'
-\ExplSyntaxOn
-\AddToHook { begindocument / end }
-  { \cs_gset_eq:NN \__wordlark_link_known:nnn \__wordlark_link_hyperref:nnn }
-\ExplSyntaxOff
+\PassOptionsToPackage{plain}{wordlark}
 EOF
 # The other: whether the package knew hyperref's definitions.
 cat >known-links.tex <<'EOF'
@@ -78,7 +75,7 @@ cat >known-links.tex <<'EOF'
 \ExplSyntaxOn
 \AddToHook { begindocument / end }
   {
-    \cs_if_eq:NNTF \__wordlark_known_link:nnn \hyper@link
+    \cs_if_eq:NNTF \__wordlark_borrow_known_link:nnn \hyper@link
       { \typeout { LINKS~KNOWN } } { \typeout { LINKS~UNKNOWN } }
   }
 \ExplSyntaxOff

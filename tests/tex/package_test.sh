@@ -232,7 +232,7 @@ cat >trim.tex <<'EOF'
 \ExplSyntaxOn
 \cs_new_protected:Npn \trimcase #1
   {
-    \__wordlark_trim:Nn \l_tmpa_tl {#1}
+    \__wordlark_wld_trim:Nn \l_tmpa_tl {#1}
     \tl_set:Nx \l_tmpb_tl { \tl_trim_spaces:n {#1} }
     \tl_if_eq:NNF \l_tmpa_tl \l_tmpb_tl
       { \iow_term:x { TRIM~WRONG~'\tl_to_str:n {#1}'~gives~'\tl_to_str:N \l_tmpa_tl' } }
@@ -260,7 +260,7 @@ cat >optional.tex <<'EOF'
 \cs_new_protected:Npn \optshow #1#2
   { \iow_term:x { ARG~( \tl_to_str:n {#1} | \tl_to_str:n {#2} ) } }
 \NewDocumentCommand \optndc { O { D } m } { \optshow {#1} {#2} }
-\cs_new_protected_nopar:Npn \optours { \__wordlark_optional:nn { D } { \optshow } }
+\cs_new_protected_nopar:Npn \optours { \__wordlark_args_optional:nn { D } { \optshow } }
 \cs_new_protected:Npn \optcases #1
   {
     #1 [a]{z} #1 ~ [a]{z} #1 {z} #1 [a[b]c]{z} #1 [{a]b}]{z} #1 [{a}]{z}
@@ -286,9 +286,10 @@ check_equal "optional arguments" optional-ndc.txt optional-ours.txt
 printf '%s\n' '\listfiles' '\documentclass{article}' '\usepackage{wordlark}' \
   '\begin{document}' 'text' '\end{document}' >files.tex
 run_step files.out pdflatex -interaction=nonstopmode -halt-on-error files
-for part in fields refs acronyms forms aux lists styles see bold; do
-  sed -n '/\*File List\*/,/\*\*\*\*/p' files.log | grep -q "^ *wordlark-$part\.tex " ||
-    fail "\\listfiles does not list wordlark-$part.tex"
+for file in "$source_dir"/tex/wordlark-*.tex; do
+  part=$(basename -- "$file" .tex)
+  sed -n '/\*File List\*/,/\*\*\*\*/p' files.log | grep -q "^ *$part\.tex " ||
+    fail "\\listfiles does not list $part.tex"
 done
 
 finish
