@@ -64,7 +64,7 @@ inline std::uint64_t close_brace_bits_plain(const char* p, std::size_t n) {
     return bits;
 }
 
-// The last LF in [begin, end), which must hold one (a portable memrchr).
+// The last LF in [begin, end), which must hold one, searched from the end.
 inline char* find_last_lf_plain(char* begin, char* end) {
     while (end != begin && *--end != '\n') {
     }
