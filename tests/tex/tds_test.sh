@@ -71,7 +71,8 @@ elif command -v texdoc >/dev/null 2>&1; then
 else
   echo "$test_name: texdoc is not installed: only the manual's place is checked"
 fi
-for file in doc/latex/wordlark/README.md doc/latex/wordlark/latexmkrc doc/man/man1/wordlark.1; do
+for file in doc/latex/wordlark/README.md doc/latex/wordlark/latexmkrc doc/man/man1/wordlark.1 \
+  doc/man/man1/wordlark-convert.1; do
   [ -f "$texmf/$file" ] || fail "the archive holds no $file"
 done
 
