@@ -2,6 +2,7 @@
 #ifndef WORDLARK_MESSAGE_HPP
 #define WORDLARK_MESSAGE_HPP
 
+#include "format.hpp"
 #include "globals.hpp"
 
 // Channel mask bits of log_message.
@@ -12,8 +13,7 @@ inline constexpr int screen_and_log = screen | logfile;
 // Writes the formatted text to standard output when level <= verbosity and the mask has
 // `screen`, and to the log file when level <= verbosity + 1 and the mask has `logfile`.
 // Adds nothing to the text and never flushes.
-void log_message(int level, int channels, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+void log_message(int level, int channels, const char* format, ...) WORDLARK_PRINTF(3, 4);
 
 // Whether log_message(level, channels, ...) writes anything, for the messages of every
 // reference and entry that the default verbosity leaves out: asked first, they cost no
@@ -34,7 +34,7 @@ inline void log_marker(char marker) {
 // Reports a failed file operation on standard error as "\n<progname>: <message>: <system
 // text>\n", using errno as it was on entry. Flushes standard output first and every output
 // stream afterwards.
-void report_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void report_error(const char* format, ...) WORDLARK_PRINTF(1, 2);
 
 // Writes the fatal-check diagnostic for `condition` to standard error and ends the program
 // with status 3 at once, without writing out what the output streams still buffer.

@@ -9,7 +9,8 @@
 # package's files (tex/wordlark.sty and tex/wordlark-*.tex), or of a warn of
 # the latexmk rule (tex/latexmkrc); the manual is doc/wordlark.tex. Its fixed parts (the text between what the message fills in), three
 # words or longer, must each stand in the manual's source, blanks and
-# quotes made alike.
+# quotes made alike. Perl's variables are filled in, $. (the line number)
+# among them.
 
 test_name=tex/manual-messages
 here=$(cd -- "$(dirname -- "$0")" && pwd)
@@ -41,7 +42,7 @@ perl -0777 -ne '
     $text =~ s/^\{|\}$//g;
     $text =~ s/~/ /g;
     $text =~ s/\\MessageBreak/ /g;
-    for my $part (split /#+\d|\\iow_char:N\s*\\\\\w*|\\[A-Za-z_:@]+|\$\w+|\$[@!]|\\\\\w*|\\.|[{}\[\]]/, $text) {
+    for my $part (split /#+\d|\\iow_char:N\s*\\\\\w*|\\[A-Za-z_:@]+|\$\w+|\$[@!.]|\\\\\w*|\\.|[{}\[\]]/, $text) {
       $part =~ s/\s+/ /g;
       $part =~ s/^[\s\x27.,:;()]+|[\s\x27.,:;()]+$//g;
       my @words = split / /, $part;
