@@ -16,8 +16,8 @@
 #
 #   classes_test.sh WORDLARK SOURCE_DIR
 
-# The LaTeX lines are written as they are.
-# shellcheck disable=SC2016
+# The LaTeX lines are written as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2016,SC2028
 # 'step && step || continue' goes on with the next case after a failed
 # step, which run_step has reported.
 # shellcheck disable=SC2015

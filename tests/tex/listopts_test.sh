@@ -27,8 +27,8 @@
 #
 #   listopts_test.sh WORDLARK SOURCE_DIR
 
-# The LaTeX lines are written as they are.
-# shellcheck disable=SC2016
+# The LaTeX lines are written as they are: bash's echo keeps backslashes.
+# shellcheck disable=SC2016,SC2028
 # 'step && step || continue' goes on with the next case after a failed
 # step, which run_step has reported.
 # shellcheck disable=SC2015
@@ -238,7 +238,7 @@ for hyper in no yes; do
     preamble "$hyper"
     cat <<'EOF'
 \begin{document}
-The \wlk{cpu} and its \wlk{ram}.
+The \wlk{cpu} and its \wlk{ram}: \wlkdesc{ram}, and again \wlkdesc{ram}.
 \newpage
 \printwordlark{Glossary}
 \end{document}
@@ -251,7 +251,9 @@ EOF
     run_step "$job-latex5.out" pdflatex -interaction=nonstopmode -halt-on-error "$job" || continue
   page_has "references in a description (hyperref $hyper)" "$job" 2 \
     'Glossary cache a small memory CPU the unit that RAM feeds from cache 1 RAM random-access memory 1'
-  log_has "references in a description (hyperref $hyper)" "$job" no '??' 'Warning'
+  log_has "references in a description (hyperref $hyper)" "$job" no '??' 'Warning' 'Error'
+  has_text "references in a description (hyperref $hyper)" "$job" \
+    'random-access memory, and again random-access memory.'
 done
 
 # Descriptions that show themselves: an error that names the keys, and the
