@@ -147,7 +147,7 @@ done
 # In list acr: lan used twice, gpu once, ram once by \wlkacshort, os by
 # \wlkdisp and \wlkac, tla once in the text and once in a caption that is
 # set twice, faq once in the text and once in a box thrown away; list abbr
-# keeps its single ones.
+# keeps its single ones, and a term that only \wlkdisp uses is never single.
 single_doc() {
   local job=$1 hyperref=$2 style=$3
   {
@@ -171,6 +171,8 @@ single_doc() {
     echo 'twice, as it is longer than one line of text in this document.}\end{figure}'
     echo "\\printwordlark[acr][style=$style]{Acronyms}"
     echo '\printwordlark[abbr]{Abbreviations}'
+    echo 'Row 10: \wlkdisp{lattice}{orders}.'
+    echo '\printwordlark{Glossary}'
     echo '\end{document}'
   } >"$job.tex"
 }
@@ -197,7 +199,8 @@ for engine in "${engines[@]}"; do
       for term in GPU RAM LED FAQ; do
         grep -q -w "$term" <<<"$list" && fail "$what: $term, used once, is in the list: $list"
       done
-      has_text "$what: another list" "$job" 'Abbreviations DNS domain name system 1'
+      has_text "$what: other lists" "$job" 'Abbreviations DNS domain name system 1' \
+        'Row 10: orders. Glossary lattice a partially ordered set'
       log_has "$what, settled" "$job" no "Acronyms used once have changed." \
         "Package wordlark Warning" "Rerun LaTeX"
       if [ "$hyperref" = yes ] && [ "$style" = list ]; then
