@@ -11,7 +11,8 @@
 # Checked: the first use, the later uses and the full form of every style,
 # with capitals and plurals, set for every list, for one list and for one
 # key; footnotes, outside the link of their term; the text, the aux line and
-# the link of \wlkdisp, and that it spends the first use; an acronym used
+# the link of \wlkdisp, under a case change too, and that it spends the
+# first use; an acronym used
 # once shown as its long form alone, without a link, and left out of its
 # list in every style, and that the count settles, with latexmk too; the
 # errors and warnings for bad input.
@@ -91,8 +92,8 @@ rows=(
   'domain name system, DNS, domain name system (DNS)'
   '\wlkdisp[acr]{tla}{three letters}, \wlkac{tla}, \Wlkac{faq}'
   'three letters, TLA, Frequently asked question (FAQ)'
-  '\wlkdisp{lattice}{orders}, \wlkdisp*{lattice}{{partial} orders}'
-  'orders, partial orders'
+  '\wlkdisp{lattice}{orders}, \wlkdisp*{lattice}{{partial} orders}, \MakeUppercase{\wlkdisp{lattice}{big}}'
+  'orders, partial orders, BIG'
 )
 for engine in "${engines[@]}"; do
   for hyperref in no yes; do
@@ -114,7 +115,7 @@ for engine in "${engines[@]}"; do
       echo '\end{document}'
     } >"$job.tex"
     latex "$engine" "$job" || continue
-    has_text "$what, before wordlark" "$job" 'Row 9: lattice??, lattice??.'
+    has_text "$what, before wordlark" "$job" 'Row 9: lattice??, lattice??, lattice??.'
     lists "$job" terms && latex "$engine" "$job" && latex "$engine" "$job" || continue
     for ((i = 0; i < ${#rows[@]}; i += 2)); do
       has_text "$what: ${rows[i]}" "$job" "Row $((i / 2 + 1)): ${rows[i + 1]}."
