@@ -32,8 +32,8 @@ struct ReferenceForm {
 constexpr unsigned g = takes_insert;
 constexpr unsigned a = acro_form | marks_used;
 
-// \glsdisp and \glslink print a text of their own: they get the form "wlkdisp" once
-// Wordlark has it.
+// \glsdisp and \glslink print a text of their own, as \wlkdisp does. \wlkdisp is a use of
+// an acronym, as \glsdisp is and \glslink is not: \glslink of an acronym has no form.
 constexpr ReferenceForm forms[] = {
     {"gls", "wlk", "wlkac", "wlkacshort", g},
     {"Gls", "Wlk", "Wlkac", "Wlkacshort", g},
@@ -59,8 +59,8 @@ constexpr ReferenceForm forms[] = {
     {"glssymbol", "wlk", nullptr, nullptr, g},
     {"Glssymbol", "Wlk", nullptr, nullptr, g},
     {"glsadd", "wlkadd", "wlkadd", "wlkadd", 0},
-    {"glslink", nullptr, nullptr, nullptr, takes_text},
-    {"glsdisp", nullptr, nullptr, nullptr, takes_text},
+    {"glslink", "wlkdisp", nullptr, nullptr, takes_text},
+    {"glsdisp", "wlkdisp", "wlkdisp", "wlkdisp", takes_text},
     {"acrshort", nullptr, "wlkacshort", "wlkacshort", g},
     {"Acrshort", nullptr, "Wlkacshort", "Wlkacshort", g},
     {"acrlong", nullptr, "wlkaclong", "wlkaclong", g},
@@ -318,11 +318,11 @@ bool rewrite_reference(Document& document, std::size_t file, const Command& comm
         form = nullptr;
     }
     if (form == nullptr) {
-        std::string why = (row.flags & takes_text) != 0
-                              ? "Wordlark has no form that prints a text of its own yet "
-                                "(\\wlkdisp)"
-                          : entry->kind == EntryKind::term ? "no Wordlark form for a term"
-                                                           : "no Wordlark form for an acronym";
+        std::string why =
+            (row.flags & takes_text) != 0
+                ? "\\wlkdisp would count as a use of the acronym, which " + name + " does not"
+            : entry->kind == EntryKind::term ? "no Wordlark form for a term"
+                                             : "no Wordlark form for an acronym";
         report_place(document, file, command.start,
                      name + "{" + key + "}: " + why + "; left as it is");
         return false;

@@ -284,7 +284,7 @@ errors=(
   'pages=no' "Package wordlark Error: The option pages='no' in \\printwordlark[glo] needs true or false (pages alone is true)."
   'postdot=yes' "Package wordlark Error: The option postdot='yes' in \\printwordlark[glo] needs true or false (postdot alone is true)."
   'grouplinks=0' "Package wordlark Error: The option grouplinks='0' in \\printwordlark[glo] needs true or false (grouplinks alone is true)."
-  'colums=2' "Package wordlark Error: Unknown option 'colums' in \\printwordlark[glo]: the options are style, columns, toc, intro, order, pages, postdot, numbered, label, numbers and grouplinks."
+  'colums=2' "Package wordlark Error: Unknown option 'colums' in \\printwordlark[glo]: the options are style, columns, toc, intro, order, pages, postdot, numbered, label, numbers, grouplinks, acstyle and single."
 )
 for ((i = 0; i < ${#errors[@]}; i += 2)); do
   for hyper in no yes; do

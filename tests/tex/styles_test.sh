@@ -240,7 +240,7 @@ errors=(
   '' '\printwordlark[][style]{G}'
   "Package wordlark Error: Unknown style '' in \\printwordlark[glo]"
   '' '\printwordlark[acr][colums=2]{G}'
-  "Package wordlark Error: Unknown option 'colums' in \\printwordlark[acr]: the options are style, columns, toc, intro, order, pages, postdot, numbered, label, numbers and grouplinks."
+  "Package wordlark Error: Unknown option 'colums' in \\printwordlark[acr]: the options are style, columns, toc, intro, order, pages, postdot, numbered, label, numbers, grouplinks, acstyle and single."
   '' '\printwordlark[glo][columns=x]{G}'
   "Package wordlark Error: The option columns='x' in \\printwordlark[glo] needs a number from 1 to 10."
   '' '\printwordlark[glo][columns=11]{G}'
