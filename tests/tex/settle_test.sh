@@ -72,4 +72,15 @@ if build case 'One \MakeUppercase{\wlk{lan}} here, \MakeUppercase{\wlkac{cpu}} a
   done
 fi
 
+# A box that is thrown away: its call is not the first use, which the run
+# after wordlark cannot know yet; it warns, and the next run settles.
+printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}' \
+  '\setbox0\hbox{\wlkac{cpu}}Then \wlkac{cpu} and \wlkac{cpu}.' '\end{document}' >thrown.tex
+if latex pdflatex thrown && lists thrown terms && latex pdflatex thrown; then
+  log_has "a box thrown away" thrown yes "The first use of an acronym was in a box that was not typeset."
+  latex pdflatex thrown &&
+    log_has "a box thrown away, settled" thrown no "The first use of an acronym" &&
+    has_text "a box thrown away" thrown 'Then central processing unit (CPU) and CPU.'
+fi
+
 finish
