@@ -201,7 +201,8 @@ done
 # shows the short form. Each pass of a caption or of align counts the calls
 # as from its start, so they all show the form of the pass that is kept: it
 # settles in the first run after wordlark, which does not warn. A reset makes
-# the next use a first one again.
+# the next use a first one again. (The figure stands between paragraphs,
+# where LaTeX sets it "here", before the use after it.)
 printf '%s\n' '@entry{x, X, ex long}' '@entry{gpu, GPU, graphics processing unit}' \
   '@entry{ram, RAM, random-access memory}' >first.gdf
 for engine in "${engines[@]}"; do
@@ -217,9 +218,11 @@ for engine in "${engines[@]}"; do
       echo '\tableofcontents'
       echo '\section{Intro to \texorpdfstring{\wlkac{x}}{X}}'
       echo 'Then \wlkac{x} again.'
+      echo
       echo '\begin{figure}[h]'
       echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu} in it and more.}'
       echo '\end{figure}'
+      echo
       echo 'Later \wlkac{gpu}.'
       echo '\begin{align} a &= b \text{ with \wlkac{ram}} \end{align}'
       echo 'Later \wlkac{ram}.'
