@@ -47,10 +47,11 @@ build() {
   log_has "$job" "$job" no "The first use of an acronym" "have changed" "undefined"
 }
 
-# The caption fits on one line only with the short form.
-if build caption 'Text before.' '\begin{figure}[h]\centering' \
+# The caption fits on one line only with the short form. (The figure stands
+# between paragraphs, where it is set "here".)
+if build caption 'Text before.' '' '\begin{figure}[h]\centering' \
   '\caption{A picture of the \wlkac{gpu} with some more words here to fill.}' \
-  '\end{figure}' 'Later the \wlkac{gpu}.'; then
+  '\end{figure}' '' 'Later the \wlkac{gpu}.'; then
   has_text "a first use in a caption" caption \
     'Figure 1: A picture of the graphics processing unit (GPU) with some more words here to fill.' \
     'Later the GPU.'
