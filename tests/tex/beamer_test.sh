@@ -5,7 +5,7 @@
 # form of an acronym shows on every overlay of the frame where it is first
 # seen; each frame where a term is seen adds one page, that of the first
 # overlay where it shows. handout mode (one page a frame) and \only stay as
-# they were. Built with the four commands (pdflatex, and lualatex where it is
+# they were; \againframe is a frame of its own. Built with the four commands (pdflatex, and lualatex where it is
 # installed), in the default covered mode, with covered text transparent, and
 # in handout mode; checked per page with pdftotext and in the aux lines.
 #
@@ -138,5 +138,32 @@ for engine in "${engines[@]}"; do
     esac
   done
 done
+
+# \againframe shows a frame again: a frame of its own, which adds its page.
+job=again
+printf '%s\n' '\documentclass{beamer}' '\usepackage{wordlark}' '\begin{document}' \
+  '\begin{frame}[label=one]{One} \wlkac{cpu} \pause two \end{frame}' \
+  '\begin{frame}{Two} \wlkac{cpu} \pause \wlk{x} \end{frame}' '\againframe{one}' \
+  '\end{document}' >"$job.tex"
+if build_printed pdflatex "$job"; then
+  check "$job" '=== page 1
+One
+central processing unit (CPU)
+=== page 2
+One
+central processing unit (CPU) two
+=== page 3
+Two
+CPU
+=== page 4
+Two
+CPU x
+=== page 5
+One
+CPU
+=== page 6
+One
+CPU two' 'cpu 1 cpu 3 x 4 cpu 5 '
+fi
 
 finish
