@@ -296,7 +296,7 @@ done
 if kpsewhich beamer.cls >/dev/null 2>&1; then
   printf '%s\n' '\listfiles' '\documentclass{beamer}' '\usepackage{wordlark}' \
     '\begin{document}' '\begin{frame}text\end{frame}' '\end{document}' >slides.tex
-  run_step slides.out pdflatex -interaction=nonstopmode -halt-on-error slides
+  run_step slides-latex.txt pdflatex -interaction=nonstopmode -halt-on-error slides
   sed -n '/\*File List\*/,/\*\*\*\*/p' slides.log | grep -q "^ *wordlark-beamer\.tex " ||
     fail "\\listfiles does not list wordlark-beamer.tex in slides"
 fi
