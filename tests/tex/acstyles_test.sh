@@ -147,8 +147,10 @@ done
 # ---- acronyms used once ----
 # In list acr: lan used twice, gpu once, ram once by \wlkacshort, os by
 # \wlkdisp and \wlkac, tla once in the text and once in a caption that is
-# set twice, faq once in the text and once in a box thrown away; list abbr
-# keeps its single ones, and a term that only \wlkdisp uses is never single.
+# set twice (the figure stands at the top of the page, so its caption is
+# the first use in the order of the page), faq once in the text and once in
+# a box thrown away; list abbr keeps its single ones, and a term that only
+# \wlkdisp uses is never single.
 single_doc() {
   local job=$1 hyperref=$2 style=$3
   {
@@ -180,7 +182,7 @@ single_doc() {
 single_rows=(
   'Row 1: local area network (LAN), LAN.' 'Row 2: graphics processing unit.'
   'Row 3: random-access memory.' 'Row 4: the system, OS.'
-  'Row 5: three-letter acronym (TLA).' 'Row 6: Light-emitting diodes.'
+  'Row 5: TLA.' 'Row 8: three-letter acronym (TLA)' 'Row 6: Light-emitting diodes.'
   'Row 7: domain name system (DNS).' 'Row 9: frequently asked question.'
 )
 for engine in "${engines[@]}"; do

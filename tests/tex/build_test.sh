@@ -198,8 +198,11 @@ done
 # reader sees it: not a measuring pass (a caption longer than a line, which
 # LaTeX sets twice; amsmath's align, which measures its cells, and \text in
 # it, which sets its text in four styles), not the table of contents, which
-# shows the short form. It settles in the second run after wordlark, which
-# warns until then. A reset makes the next use a first one again.
+# shows the short form. Each pass of a caption or of align counts the calls
+# as from its start, so they all show the form of the pass that is kept: it
+# settles in the first run after wordlark, which does not warn. A reset makes
+# the next use a first one again. (The figure stands between paragraphs,
+# where LaTeX sets it "here", before the use after it.)
 printf '%s\n' '@entry{x, X, ex long}' '@entry{gpu, GPU, graphics processing unit}' \
   '@entry{ram, RAM, random-access memory}' >first.gdf
 for engine in "${engines[@]}"; do
@@ -215,9 +218,11 @@ for engine in "${engines[@]}"; do
       echo '\tableofcontents'
       echo '\section{Intro to \texorpdfstring{\wlkac{x}}{X}}'
       echo 'Then \wlkac{x} again.'
+      echo
       echo '\begin{figure}[h]'
       echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu} in it and more.}'
       echo '\end{figure}'
+      echo
       echo 'Later \wlkac{gpu}.'
       echo '\begin{align} a &= b \text{ with \wlkac{ram}} \end{align}'
       echo 'Later \wlkac{ram}.'
@@ -227,7 +232,9 @@ for engine in "${engines[@]}"; do
     } >"$job.tex"
     what="$engine, hyperref $hyperref: first uses"
     latex "$engine" "$job" && lists "$job" first && latex "$engine" "$job" || continue
-    log_has "$what" "$job" yes "The first use of an acronym was in a box that was not typeset."
+    log_has "$what" "$job" no "The first use of an acronym"
+    has_text "$what" "$job" 'with graphics processing unit (GPU) in it and more.' 'Later GPU.' \
+      'b with random-access memory (RAM)' 'Later RAM.'
     latex "$engine" "$job" || continue
     log_has "$what" "$job" no "The first use of an acronym"
     has_text "$what" "$job" 'Contents 1 Intro to X 1 1 Intro to ex long (X) Then X again.' \

@@ -205,6 +205,9 @@ done
 # counts where it is shipped out too. A use only in a box that is thrown away
 # settles too, instead of asking for another run every time. Two runs after
 # wordlark settle it all: the second neither warns nor changes the text.
+# (Each figure stands between paragraphs, where LaTeX sets it "here": one
+# inside a paragraph would come after the paragraph's line, and so after the
+# uses that follow it in the source.)
 for engine in "${engines[@]}"; do
   job=unset-$engine
   {
@@ -212,13 +215,17 @@ for engine in "${engines[@]}"; do
     echo '\usepackage{wordlark}'
     echo '\begin{document}'
     echo '\sbox0{\wlkac{cpu}}\wlkacunset{cpu}A: \wlkac{cpu}.'
+    echo
     echo '\begin{figure}[h]'
     echo '\caption{A caption long enough to need more than one line of text, with \wlkac{gpu}\wlkacunset{gpu} in it and more.}'
     echo '\end{figure}'
+    echo
     echo 'B: \wlkac{gpu}. \sbox0{\wlkac{box}}\wlkadd[acr]{box}C: \wlkac{os}\wlkacunset{os}, \wlkac{os}.'
+    echo
     echo '\begin{figure}[h]'
     echo '\caption{Another caption long enough to need more than one line of text, with \wlkac{ram}\wlkacunsetall{} in it.}'
     echo '\end{figure}'
+    echo
     echo 'D: \wlkac{ram}, \wlkac{faq}.'
     echo '\end{document}'
   } >"$job.tex"

@@ -282,14 +282,23 @@ if [ "$(wc -l <optional-ndc.txt)" -ne 14 ]; then
 fi
 check_equal "optional arguments" optional-ndc.txt optional-ours.txt
 
-# \listfiles names every part of the package, as authors report versions.
+# \listfiles names every part of the package, as authors report versions:
+# the module of slides in beamer's class only, where it is loaded.
 printf '%s\n' '\listfiles' '\documentclass{article}' '\usepackage{wordlark}' \
   '\begin{document}' 'text' '\end{document}' >files.tex
 run_step files.out pdflatex -interaction=nonstopmode -halt-on-error files
 for file in "$source_dir"/tex/wordlark-*.tex; do
   part=$(basename -- "$file" .tex)
+  [ "$part" = wordlark-beamer ] && continue
   sed -n '/\*File List\*/,/\*\*\*\*/p' files.log | grep -q "^ *$part\.tex " ||
     fail "\\listfiles does not list $part.tex"
 done
+if kpsewhich beamer.cls >/dev/null 2>&1; then
+  printf '%s\n' '\listfiles' '\documentclass{beamer}' '\usepackage{wordlark}' \
+    '\begin{document}' '\begin{frame}text\end{frame}' '\end{document}' >slides.tex
+  run_step slides-latex.txt pdflatex -interaction=nonstopmode -halt-on-error slides
+  sed -n '/\*File List\*/,/\*\*\*\*/p' slides.log | grep -q "^ *wordlark-beamer\.tex " ||
+    fail "\\listfiles does not list wordlark-beamer.tex in slides"
+fi
 
 finish
