@@ -246,8 +246,9 @@ done
 
 # References in headings of the book class, whose running heads upper-case
 # the heading: the key never changes case, the head and the table of
-# contents print the term (upper-cased in the head) and add no page; the
-# only aux lines are those of the headings and the text, on page 3.
+# contents print the term (upper-cased in the head) and add no page: their
+# aux lines have pageref_mode n (the contents' on page 1), and the others
+# are those of the headings and the text, on page 3.
 printf '%s\n' '@entry{gpu, Graphics, graphics processing unit}' \
   '@entry{UP, Upper, a key in capitals}' '@entry{ram, RAM, random-access memory}' >heads.gdf
 for engine in "${engines[@]}"; do
@@ -277,7 +278,9 @@ for engine in "${engines[@]}"; do
       'CHAPTER 1. THE GRAPHICS CHAPTER' '1.1. ABOUT UPPER AND RAM' 'Upper a key in capitals 3'
     grep '^\\WLK@entry' "$job.aux" | sort >heads-lines.txt
     printf '%s\n' '\WLK@entry{UP}{p}{glo}{n}{3}' '\WLK@entry{gpu}{p}{glo}{n}{3}' \
-      '\WLK@entry{ram}{p}{acr}{n}{3}' '\WLK@entry{ram}{p}{acr}{n}{3}' | sort >heads-expected.txt
+      '\WLK@entry{ram}{p}{acr}{n}{3}' '\WLK@entry{ram}{p}{acr}{n}{3}' \
+      '\WLK@entry{UP}{n}{glo}{n}{1}' '\WLK@entry{gpu}{n}{glo}{n}{1}' \
+      '\WLK@entry{ram}{n}{acr}{n}{1}' | sort >heads-expected.txt
     cmp -s heads-lines.txt heads-expected.txt ||
       fail "$what: the aux lines are not those of the text: $(tr '\n' ' ' <heads-lines.txt)"
   done

@@ -158,8 +158,9 @@ done
 # Headings of the book class, whose running heads upper-case the heading:
 # the head upper-cases the form, a declared plural included, and the key
 # never; the table of contents shows the form with its capital, the short
-# form of an acronym, and spends no first use; neither adds a page, so the
-# only aux lines are those of the headings and the text, on page 3.
+# form of an acronym, and spends no first use; neither adds a page: their
+# aux lines have pageref_mode n (the contents' on page 1), and the others
+# are those of the headings and the text, on page 3.
 for engine in "${engines[@]}"; do
   for hyperref in yes no; do
     job=heads-$engine-$hyperref
@@ -191,7 +192,9 @@ for engine in "${engines[@]}"; do
     grep '^\\WLK@entry' "$job.aux" | sort >heads-lines.txt
     printf '%s\n' '\WLK@entry{mouse}{p}{glo}{n}{3}' '\WLK@entry{lod}{p}{acr}{n}{3}' \
       '\WLK@entry{cpu}{p}{acr}{n}{3}' '\WLK@entry{gpu}{p}{acr}{n}{3}' \
-      '\WLK@entry{elan}{p}{glo}{n}{3}' '\WLK@entry{gpu}{p}{acr}{n}{6}' | sort >heads-expected.txt
+      '\WLK@entry{elan}{p}{glo}{n}{3}' '\WLK@entry{gpu}{p}{acr}{n}{6}' \
+      '\WLK@entry{mouse}{n}{glo}{n}{1}' '\WLK@entry{lod}{n}{acr}{n}{1}' \
+      '\WLK@entry{gpu}{n}{acr}{n}{1}' '\WLK@entry{elan}{n}{glo}{n}{1}' | sort >heads-expected.txt
     cmp -s heads-lines.txt heads-expected.txt ||
       fail "$what: the aux lines are not those of the text: $(tr '\n' ' ' <heads-lines.txt)"
   done

@@ -179,7 +179,7 @@ fi
 long=$(printf 'k%.0s' $(seq 1 129))
 half=$(printf 'k%.0s' $(seq 1 64))
 errors=(
-  '\wlk{}'                     "The key '' cannot go into a reference: it must hold 1 to 128 characters and none of { } \\ # \" @ |."
+  '\wlk{}'                     "The key '' cannot go into a reference: it must hold 1 to 128 bytes of UTF-8 and none of { } \\ # \" @ |."
   '\wlk{ }'                    "The key '' cannot go into a reference"
   '\wlkac{ }'                  "The key '' cannot go into a reference"
   '\wlk{a#b}'                  "The key 'a#b' cannot go into a reference"
