@@ -5,10 +5,17 @@
 # entries than TeX's memory could hold at once, each with pdflatex and
 # lualatex; the first and last entries are there and the runs warn nothing.
 #
-#   listfile_test.sh WORDLARK SOURCE_DIR large
+# Case damaged: the files a good build leaves, damaged as real builds
+# damage them (a list file cut in the middle of a line, a line with an
+# unbalanced brace either way, an empty list file beside a .wls with
+# entries, the list file and log of another document copied in): each run
+# ends, names the file and what to run in a package message, shows no raw
+# TeX error and no stray text, and the next wordlark and makeindex mend it.
+#
+#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged
 
 test_name=tex/listfile
-cases="large"
+cases="large|damaged"
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
@@ -54,6 +61,57 @@ large)
     dictionary "$engine" "long-$engine" 10100 long
     dictionary "$engine" "memory-$engine" 50000 list
   done
+  ;;
+damaged)
+  printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+    '@entry{gpu, GPU, graphics processing unit}' \
+    '@entry{ram, RAM, random-access memory}' >terms.gdf
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' 'The \wlk{cpu}, the \wlk{gpu} and the \wlk{ram}.' \
+    '\printwordlark{Glossary}' '\end{document}' >paper.tex
+  printf '%s\n' '@entry{dog, Dog, a barking animal}' >other.gdf
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\begin{document}' 'A \wlk{dog}.' '\printwordlark{Glossary}' \
+    '\end{document}' >other.tex
+  build_printed pdflatex paper || finish
+  latex pdflatex other && lists other other || finish
+  good="The CPU, the GPU and the RAM. Glossary CPU central processing unit 1"
+  has_text "the good build" paper "$good"
+  for f in wld wls wlg aux; do cp "paper.$f" "good.$f"; done
+  size=$(stat -c %s good.wld)
+  # damage NAME MESSAGE: runs pdflatex on the damaged files, checks its
+  # log and text, then mends them with wordlark and makeindex.
+  damage() {
+    local name=$1 message=$2
+    timeout 120 pdflatex -interaction=nonstopmode paper >"$name.out" 2>&1
+    [ $? = 124 ] && fail "$name: pdflatex did not end"
+    log_has "$name" paper yes "$message"
+    if grep -v '^! Package wordlark Error' paper.log | grep -q '^!'; then
+      fail "$name: a raw TeX error:"
+      grep -A2 '^!' paper.log | head -n 8
+    fi
+    local all
+    all=$(text paper)
+    # What a damaged line left on the page would hold: a list name, a
+    # mode, a command of the list file.
+    grep -q -E 'glo|Wordlark|Null|[pn]1' <<<"$all" &&
+      fail "$name: stray text on the page: $all"
+    cp good.aux paper.aux
+    lists paper terms && latex pdflatex paper && latex pdflatex paper
+    has_text "$name, mended" paper "$good"
+    log_has "$name, mended" paper no "Package wordlark"
+  }
+  head -c $((size - 30)) good.wld >paper.wld
+  damage cut "The list file paper.wld is cut short"
+  sed '3s/unit}/unit/' good.wld >paper.wld
+  damage open-brace "The list file paper.wld is damaged at line 3"
+  sed '3s/{graphics/graphics/' good.wld >paper.wld
+  damage extra-brace "The list file paper.wld is damaged at line 3"
+  : >paper.wld
+  damage empty "The list file paper.wld holds no entries, but wordlark wrote some to paper.wls"
+  cp other.wld paper.wld
+  cp other.wlg paper.wlg
+  damage foreign "The list file paper.wld holds none of the terms that paper.aux references"
   ;;
 esac
 
