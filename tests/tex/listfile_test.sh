@@ -12,15 +12,22 @@
 # ends, names the file and what to run in a package message, shows no raw
 # TeX error and no stray text, and the next wordlark and makeindex mend it.
 #
-#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged
+# Case latexmk: a label added moves the lines of the aux file and nothing
+# else; wordlark's log then differs only in the numbers of those lines, and
+# latexmk runs LaTeX again for the label alone, not for the log; the
+# package's record of the list file it read stays the same.
+#
+#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk
 
 test_name=tex/listfile
-cases="large|damaged"
+cases="large|damaged|latexmk"
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
 
-take_arguments listfile_test.sh "pdflatex makeindex pdftotext" "$@"
+tools="pdflatex makeindex pdftotext"
+[ "${3:-}" = latexmk ] && tools+=" latexmk"
+take_arguments listfile_test.sh "$tools" "$@"
 test_name=tex/listfile-$test_case
 
 use_package
@@ -112,6 +119,41 @@ damaged)
   cp other.wld paper.wld
   cp other.wlg paper.wlg
   damage foreign "The list file paper.wld holds none of the terms that paper.aux references"
+  ;;
+latexmk)
+  export WORDLARK=$wordlark
+  # shellcheck disable=SC2016  # Perl, not shell, expands $ENV there
+  printf '%s\n' '$wordlark = $ENV{WORDLARK};' \
+    "do '$source_dir/tex/latexmkrc' or die \"cannot load the rule: \$@ \$!\\n\";" \
+    >latexmkrc
+  printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+    '@entry{ram, RAM, random-access memory}' >terms.gdf
+  write_paper() {
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+      '\wordlarkdatabase{terms}' '\begin{document}' "\\section{One}$1" \
+      'The \wlk{cpu} and the \wlk{ram}.' '\printwordlark{Glossary}' \
+      '\end{document}' >paper.tex
+  }
+  record() { grep '^\\wordlark@list' paper.aux | sed 's/^\\wordlark@list{{\([^}]*\)}.*/\1/'; }
+  latexmk=(latexmk -pdf -interaction=nonstopmode -halt-on-error paper)
+  write_paper ''
+  run_step latexmk1.out "${latexmk[@]}" || finish
+  before=$(record)
+  grep -q 'paper.aux:[0-9]* cpu' paper.wlg || fail "the log names no aux line: $(cat paper.wlg)"
+  cp paper.wlg before.wlg
+  write_paper '\label{one}'
+  run_step latexmk2.out "${latexmk[@]}" || finish
+  grep -q "Run number 1 of rule 'cusdep aux wld paper'" latexmk2.out ||
+    fail "latexmk did not run wordlark for the moved lines"
+  cmp -s before.wlg paper.wlg && fail "the log did not change: the lines did not move"
+  if sed -n '/Reasons for rerun/,/^---/p' latexmk2.out | grep -q 'paper.wlg'; then
+    fail "latexmk ran LaTeX again for the log:"
+    grep -A6 'Reasons for rerun' latexmk2.out
+  fi
+  [ "$(record)" = "$before" ] ||
+    fail "the record of the list file changed: $before, then $(record)"
+  has_text "after the label" paper "The CPU and the RAM." "CPU central processing unit 1"
+  log_has "after the label" paper no "Package wordlark Warning"
   ;;
 esac
 
