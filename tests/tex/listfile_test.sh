@@ -17,10 +17,16 @@
 # latexmk runs LaTeX again for the label alone, not for the log; the
 # package's record of the list file it read stays the same.
 #
-#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk
+# Case causes: a key that the list file lacks once wordlark has run gets
+# the warning of its real cause: an entry that wordlark could not parse
+# (the database line, and the .wlg), a line that makeindex rejected (the
+# .wli), a list file without the line that wordlark wrote (run makeindex),
+# and only a key that no database defines "none of the database files".
+#
+#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk|causes
 
 test_name=tex/listfile
-cases="large|damaged|latexmk"
+cases="large|damaged|latexmk|causes"
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
@@ -154,6 +160,32 @@ latexmk)
     fail "the record of the list file changed: $before, then $(record)"
   has_text "after the label" paper "The CPU and the RAM." "CPU central processing unit 1"
   log_has "after the label" paper no "Package wordlark Warning"
+  ;;
+causes)
+  printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+    '@entry{bad, Bad, a term left open' \
+    '@entry{mail, Mail, write to name@example}' \
+    '@entry{ram, RAM, random-access memory}' >terms.gdf
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\wordlarkdatabase{terms}' '\begin{document}' \
+    'The \wlk{cpu}, \wlk{bad}, \wlk{mail}, \wlk{ram} and \wlk{none}.' \
+    '\printwordlark{Glossary}' '\end{document}' >paper.tex
+  undefined="undefined on input line 5."
+  latex pdflatex paper && lists paper terms && latex pdflatex paper || finish
+  log_has "causes" paper yes \
+    "Term 'bad' of list 'glo' $undefined wordlark could not parse its entry at terms.gdf:3 (see paper.wlg): correct the entry." \
+    "Term 'mail' of list 'glo' $undefined wordlark found it, but makeindex rejected 1 lines of paper.wls (see paper.wli)" \
+    "Term 'none' of list 'glo' $undefined It is in none of the database files: terms."
+  log_has "causes" paper no "Term 'bad' of list 'glo' $undefined It is in none" \
+    "Term 'mail' of list 'glo' $undefined It is in none" "Term 'cpu'" "Term 'ram'"
+  # The list file without the line of ram, as if edited.
+  sed -i 's/name@example/name"@example/' terms.gdf
+  lists paper terms || finish
+  grep -v '{ram}' paper.wld >cut.wld && mv cut.wld paper.wld
+  latex pdflatex paper || finish
+  log_has "a line gone" paper yes \
+    "Term 'ram' of list 'glo' $undefined wordlark found it, but the list file paper.wld lacks it. Run makeindex again, then LaTeX."
+  log_has "a line gone" paper no "Term 'mail'"
   ;;
 esac
 
