@@ -23,10 +23,14 @@
 # .wli), a list file without the line that wordlark wrote (run makeindex),
 # and only a key that no database defines "none of the database files".
 #
-#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk|causes
+# Case verb: \verb in a description gets an error that names the key and
+# the database line, and the description shows as its text, with no raw
+# TeX error, in the list and in \wlkdesc.
+#
+#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk|causes|verb
 
 test_name=tex/listfile
-cases="large|damaged|latexmk|causes"
+cases="large|damaged|latexmk|causes|verb"
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
@@ -186,6 +190,23 @@ causes)
   log_has "a line gone" paper yes \
     "Term 'ram' of list 'glo' $undefined wordlark found it, but the list file paper.wld lacks it. Run makeindex again, then LaTeX."
   log_has "a line gone" paper no "Term 'mail'"
+  ;;
+verb)
+  printf '%s\n' '@entry{cpu, CPU, central processing unit}' '' \
+    '@entry{code, Code, write \verb+a_b+ here}' >terms.gdf
+  printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+    '\wordlarkdatabase{terms}' '\begin{document}' \
+    'The \wlk{cpu} and \wlkdesc{code}.' '\printwordlark{Glossary}' \
+    '\end{document}' >paper.tex
+  latex pdflatex paper && lists paper terms || finish
+  pdflatex -interaction=nonstopmode paper >latex2.out 2>&1
+  log_has "verb" paper yes \
+    "Package wordlark Error: The entry of key 'code' of list 'glo' (terms.gdf:3) holds \\verb"
+  if grep -v '^! Package wordlark Error' paper.log | grep -q '^!'; then
+    fail "verb: a raw TeX error:"
+    grep -A2 '^!' paper.log | head -n 8
+  fi
+  has_text "verb" paper "and write \verb +a_b+ here." "Code write \verb +a_b+ here 1"
   ;;
 esac
 
