@@ -5,9 +5,11 @@
 # its list in several fonts (roman, sans serif, small italic), with terms
 # that end in a letter with an italic correction, start with a full stop,
 # hold math or \emph, and with main pages; then changes \bfdefault and the
-# bfseries hook in the text. It is built until its list is printed; then
-# its last run is made twice from the same files, once as it is and once
-# with every bold term left to \textbf, and the two PDF files are compared.
+# bfseries hook in the text, with the placeholders of an undefined term,
+# which take the bold font remembered, before it and after. It is built
+# until its list is printed; then its last run is made twice from the same
+# files, once as it is and once on the package's plain paths, every bold
+# term left to \textbf, and the two PDF files are compared.
 # pdflatex, and lualatex where it is installed.
 #
 #   bold_test.sh WORDLARK SOURCE_DIR
@@ -42,7 +44,8 @@ cat >bold.tex <<'EOF'
 \wordlarkdatabase{terms}
 \begin{document}
 The \wlk{staff}, the \wlk{dot}, the \wlk{alpha} and the \wlk{via}.
-Defined here: \wlkdef{plain}, and \wlk{plain} again.\newpage
+Defined here: \wlkdef{plain}, and \wlk{plain} again.
+Undefined: \wlk{nowhere}, \wlk{nowhere}.\newpage
 The \wlk{staff} and the \wlk{plain}.\newpage
 \printwordlark{Roman}
 {\sffamily \printwordlark{Sans serif}}
@@ -50,6 +53,7 @@ The \wlk{staff} and the \wlk{plain}.\newpage
 \AddToHookNext{bfseries}{\typeout{A HOOK OF BFSERIES}}
 \printwordlark{Once with a hook}
 \renewcommand\bfdefault{b}
+Undefined in another series: \wlk{nowhere}.
 \printwordlark{Another series}
 \end{document}
 EOF
