@@ -2,8 +2,9 @@
 # The list file as the package reads it. Case large: lists of any size,
 # under TeX's default limits: a list of all terms with more entries than the
 # input stack has levels, in the styles list and long, and one with more
-# entries than TeX's memory could hold at once, each with pdflatex and
-# lualatex; the first and last entries are there and the runs warn nothing.
+# entries than TeX's memory could hold at once, and 20,000 terms each
+# referenced once, each with pdflatex and lualatex; the first and last
+# entries are there and the runs warn nothing.
 #
 # Case damaged: the files a good build leaves, damaged as real builds
 # damage them (a list file cut in the middle of a line, a line with an
@@ -70,6 +71,22 @@ TEX
   log_has "$engine, $n terms, style $style" "$job" no "Package wordlark Warning"
 }
 
+# referenced ENGINE JOB N: N terms each referenced once, and their list.
+referenced() {
+  local engine=$1 job=$2 n=$3
+  {
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}'
+    awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "\\wlk{r%06d} word.\n", i }'
+    printf '%s\n' '\printwordlark{Glossary}' '\end{document}'
+  } >"$job.tex"
+  terms "$n" r >"$job.gdf"
+  latex "$engine" "$job" && lists "$job" "$job" && latex "$engine" "$job" &&
+    latex "$engine" "$job" || return
+  has_text "$engine, $n references" "$job" "term 1 word." \
+    "term 1 the description of term 1 1" "term $n the description of term $n"
+  log_has "$engine, $n references" "$job" no "Package wordlark Warning"
+}
+
 case $test_case in
 large)
   latex_engines
@@ -77,6 +94,7 @@ large)
     dictionary "$engine" "stack-$engine" 10100 list
     dictionary "$engine" "long-$engine" 10100 long
     dictionary "$engine" "memory-$engine" 50000 list
+    referenced "$engine" "refs-$engine" 20000
   done
   ;;
 damaged)
