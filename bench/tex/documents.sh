@@ -78,3 +78,21 @@ make_documents() {
     (cd "$2" && prepare)
     "$gen_document" --out "$2" --refs "$1" --terms "$terms" --seed "$seed" --pages "$2"
 }
+
+# make_dictionary N DIR: a dictionary in DIR: wordlark.tex, a \wlkall list of the N terms of
+# terms.gdf with one of them referenced, and plain.tex, the same list typed out as a
+# description list, each term with its description.
+make_dictionary() {
+    mkdir -p "$2"
+    awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++)
+        printf "@entry{t%06d, term %d, the description of term number %d}\n", i, i, i }' >"$2/terms.gdf"
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' '\begin{document}' \
+        '\wlkall' 'See \wlk{t000005}.' '\printwordlark{Dictionary}' '\end{document}' >"$2/wordlark.tex"
+    {
+        printf '%s\n' '\documentclass{article}' '\begin{document}' 'See term 5.' \
+            '\section*{Dictionary}' '\begin{description}'
+        awk -v n="$1" 'BEGIN { for (i = 1; i <= n; i++)
+            printf "\\item[term %d] the description of term number %d\n", i, i }'
+        printf '%s\n' '\end{description}' '\end{document}'
+    } >"$2/plain.tex"
+}

@@ -4,7 +4,7 @@
 # the glossaries package on the same text with the same references. See bench/README.md.
 #
 #   bench/tex/run.sh [--sizes "2500 5000 10000 40000 160000"] [--terms N] [--runs N]
-#                    [--seed N] [--no-peer] [--instructions] [--keep]
+#                    [--seed N] [--no-peer] [--instructions] [--keep] [--dictionary N]
 set -euo pipefail
 export LC_ALL=C
 cd "$(dirname "$0")/../.."
@@ -19,6 +19,7 @@ seed=1
 peer=1
 instructions=0
 keep=0
+dictionary=100000
 while [ $# -gt 0 ]; do
     case "$1" in
     --sizes) sizes="${2//,/ }"; shift 2 ;;
@@ -28,6 +29,7 @@ while [ $# -gt 0 ]; do
     --no-peer) peer=0; shift ;;
     --instructions) instructions=1; shift ;;
     --keep) keep=1; shift ;;
+    --dictionary) dictionary="$2"; shift 2 ;;
     -h | --help) sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument: $1" >&2; exit 1 ;;
     esac
@@ -110,6 +112,7 @@ mkdir -p "$work"
 for size in $sizes; do
     make_documents "$size" "$work/$size"
 done
+[ "$dictionary" -gt 0 ] && make_dictionary "$dictionary" "$work/dictionary"
 
 # Every round takes every size and form; the tools take turns in the opposite order in every
 # other round, so that a slow spell of the machine falls on all of them alike.
@@ -128,6 +131,15 @@ for ((round = 1; round <= runs; round++)); do
             done
         done
     done
+    if [ "$dictionary" -gt 0 ]; then
+        cd "$work/dictionary"
+        order=(plain wordlark)
+        [ $((round % 2)) = 0 ] && order=(wordlark plain)
+        for tool in "${order[@]}"; do
+            note "round $round/$runs: a dictionary of $dictionary terms, $tool"
+            "measure_$tool" "$tool"
+        done
+    fi
 done
 
 # ---- the table ----
@@ -170,6 +182,26 @@ results=$build/tex-results.txt
             echo "$size ${links:-plain} $plain $w1 $w2 $g1 $g2" >>"$work/summary"
         done
     done
+
+    if [ "$dictionary" -gt 0 ]; then
+        cd "$work/dictionary"
+        plain=$(fastest samples-plain)
+        w1=$(fastest samples-wordlark-1)
+        w2=$(fastest samples-wordlark-2)
+        wp=$(fastest samples-wordlark-program)
+        wm=$(fastest samples-wordlark-makeindex)
+        pages=$(pdfinfo wordlark.pdf 2>/dev/null | awk '/^Pages:/ { print $2 }')
+        echo
+        printf 'A dictionary: \\wlkall over %d terms, against the same list typed out as a description list.\n' \
+            "$dictionary"
+        printf '%-14s %5s | %6s | %6s %6s %5s %5s | %5s %5s\n' terms pages plain "wlk 1" "wlk 2" \
+            "1/pl" "2/pl" wlk mkidx
+        awk -v n="$dictionary" -v pages="$pages" -v plain="$plain" -v w1="$w1" -v w2="$w2" \
+            -v wp="$wp" -v wm="$wm" 'BEGIN {
+            printf "%-14s %5s | %6.2f | %6.2f %6.2f %5.2f %5.2f | %5.0f %5.0f\n", n, pages, plain,
+                w1, w2, w1 / plain, w2 / plain, wp * 1000, wm * 1000 }'
+        echo "dictionary $plain $w1 $w2" >>"$work/summary-dictionary"
+    fi
 
     echo
     printf '%-62s %9s %9s  %s\n' target measured limit verdict
@@ -216,6 +248,13 @@ results=$build/tex-results.txt
                         lesser(g1[k, "-links"] / w1[k, "-links"], g2[k, "-links"] / w2[k, "-links"]), 3, ">=")
                 }
         }' "$work/summary"
+    if [ -s "$work/summary-dictionary" ]; then
+        awk -v n="$dictionary" '{
+            worse = $3 > $4 ? $3 : $4
+            value = worse / $2
+            printf "%-62s %8.2fx %3s %4.1fx  %s\n", "dictionary of " n " terms, every wordlark run / typed out",
+                value, "<=", 1.5, value <= 1.5 ? "met" : "NOT MET" }' "$work/summary-dictionary"
+    fi
     if grep -l failed "$work"/*/samples-* >/dev/null 2>&1; then
         echo
         echo "runs that failed (nan above):"
