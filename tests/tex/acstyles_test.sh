@@ -285,4 +285,20 @@ latex pdflatex "$job" && lists "$job" terms && latex pdflatex "$job" &&
   log_has "unused style" "$job" no "\\wordlarksetup[acr]: no \\printwordlark[acr]" &&
   has_text "unused style" "$job" 'LAN'
 
+# A list of all terms is read from the list file when it is printed: it
+# leaves out the acronyms used once as well, and keeps those never used.
+job=single-all
+printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+  '\wordlarkdatabase{terms}' '\wordlarksetup[acr]{single=true}' '\begin{document}' \
+  '\wlkall[acr]Row 1: \wlkac{lan}, \wlkac{lan}. Row 2: \wlkac{gpu}.' \
+  '\printwordlark[acr]{Acronyms}' '\end{document}' >"$job.tex"
+if latex pdflatex "$job" && lists "$job" terms && latex pdflatex "$job" && latex pdflatex "$job"; then
+  has_text "single uses, all terms" "$job" 'Row 2: graphics processing unit.'
+  list=$(text "$job" | sed -n 's/.*Acronyms \(.*\)/\1/p')
+  grep -q -w GPU <<<"$list" && fail "single uses, all terms: GPU, used once, is in the list: $list"
+  for term in LAN RAM; do
+    grep -q -w "$term" <<<"$list" || fail "single uses, all terms: $term is not in the list: $list"
+  done
+fi
+
 finish
