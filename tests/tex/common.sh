@@ -71,6 +71,20 @@ latex_engines() {
   fi
 }
 
+# take_variant VARIANT: sets engine and hyperref for one of the variants
+# pdflatex, hyperref (pdflatex with hyperref) and lualatex; fails, saying
+# so, when that engine is not installed.
+# shellcheck disable=SC2034  # engine and hyperref are for the scripts
+take_variant() {
+  engine=pdflatex hyperref=no
+  [ "$1" = lualatex ] && engine=lualatex
+  [ "$1" = hyperref ] && hyperref=yes
+  if ! command -v "$engine" >/dev/null 2>&1; then
+    echo "$test_name: $engine is not installed: its run is left out"
+    return 1
+  fi
+}
+
 scratch=$(mktemp -d -t wordlark-tex.XXXXXX) || exit 2
 # shellcheck disable=SC2317  # called through the trap
 cleanup() {

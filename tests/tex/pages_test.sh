@@ -74,13 +74,7 @@ write_document() {
 }
 
 for variant in pdflatex hyperref lualatex; do
-  engine=pdflatex hyperref=no
-  [ "$variant" = lualatex ] && engine=lualatex
-  [ "$variant" = hyperref ] && hyperref=yes
-  if ! command -v "$engine" >/dev/null 2>&1; then
-    echo "$test_name: $engine is not installed: its run is left out"
-    continue
-  fi
+  take_variant "$variant" || continue
   write_document "$hyperref"
   rm -f test.aux
   run_step "$variant.out" "$engine" -interaction=nonstopmode -halt-on-error test || continue
