@@ -58,9 +58,22 @@ int main(int argc, char** argv) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(argv[2], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        std::fprintf(stderr, "exec_as: cannot start %s: error %lu\n", argv[2], GetLastError());
+    // Wine under load now and then fails a start with ERROR_INTERNAL_ERROR that succeeds when
+    // tried again; any other failure is the program's or the test's and is reported at once.
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (CreateProcessA(argv[2], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                           &startup, &process)) {
+            error = 0;
+            break;
+        }
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR)
+            break;
+        Sleep(100 * (attempt + 1));
+    }
+    if (error != 0) {
+        std::fprintf(stderr, "exec_as: cannot start %s: error %lu\n", argv[2], error);
         return 2;
     }
     WaitForSingleObject(process.hProcess, INFINITE);
