@@ -16,6 +16,8 @@
 #     \wlk's short way or its common way, in the text and in a printed
 #     list, is an error naming the keys, with and without hyperref; the run
 #     goes on.
+#   - A term with math of its own inside braces ({$\alpha$}) is set in a box
+#     of text by \wlk's short way in math, as outside braces.
 #
 #   casefaults_test.sh WORDLARK SOURCE_DIR
 
@@ -41,6 +43,8 @@ cat >terms.gdf <<'EOF'
 @entry{self, self \wlk{self}, refers to itself}
 @entry{ping, ping \wlk{pong}, one}
 @entry{pong, pong \wlk{ping}, other}
+@entry{alpha, {$\alpha$}, a letter}
+@entry{beta, {\textit{b}\(\beta\)}, another letter}
 EOF
 
 # document JOB BEFORE AFTER BODY...: JOB.tex, with the preamble lines
@@ -115,6 +119,13 @@ for engine in "${engines[@]}"; do
     has_text "$engine: the list of figures" first 'A picture of the GPU with some more words'
     log_has "$engine: first uses under a case change" first no \
       "The first use of an acronym" "have changed"
+  fi
+
+  # Math in braces, the short way's first reference and a later one.
+  document math '' '' 'In math $\wlk{alpha} + \wlk{beta}$, $\wlk{alpha}+\wlk{beta}$; in text \wlk{alpha}.'
+  if latex "$engine" math && lists math terms && latex "$engine" math; then
+    grep -q '^\\WLK@entry{alpha}{p}{glo}{n}{1}$' math.aux ||
+      fail "$engine: no aux line of a term with math in braces"
   fi
   cd .. || exit 2
 done
