@@ -14,7 +14,7 @@
 #     bookmark (hyperref's .out file).
 #   - A term that shows itself, or two terms that show each other, through
 #     \wlk's short way or its common way, in the text and in a printed
-#     list, is an error naming the keys, with and without hyperref; the run
+#     list, or through the capital of \Wlk, is an error naming the keys, with and without hyperref; the run
 #     goes on.
 #   - A term with math of its own inside braces ({$\alpha$}) is set in a box
 #     of text by \wlk's short way in math, as outside braces.
@@ -163,7 +163,7 @@ for preamble in '' '\usepackage{hyperref}'; do
   dir=loop${preamble:+-hyperref}
   mkdir "$dir" && cd "$dir" || exit 2
   cp ../terms.gdf . || exit 2
-  document loop "$preamble" '' 'A \wlk{self}, \wlk{self}; B \wlk*{self}; C \wlk{ping}, \wlk[glo]{pong}; D \wlk{x}.' \
+  document loop "$preamble" '' 'A \wlk{self}, \wlk{self}; B \wlk*{self}; C \wlk{ping}, \wlk[glo]{pong}; D \wlk{x}; E \Wlk{self}.' \
     '\printwordlark{Glossary}'
   if latex pdflatex loop && lists loop terms; then
     pdflatex -interaction=nonstopmode loop >loop-2.out 2>&1
@@ -175,7 +175,7 @@ for preamble in '' '\usepackage{hyperref}'; do
         "The term of key 'ping' of list 'glo' shows itself again, through 'ping' -> 'pong' -> 'ping'." \
         "The term of key 'pong' of list 'glo' shows itself again, through 'pong' -> 'ping' -> 'pong'."
       has_text "$dir: terms that show themselves" loop \
-        'A self self, self self; B self self; C ping pong ping, pong ping pong; D ex.' \
+        'A self self, self self; B self self; C ping pong ping, pong ping pong; D ex; E Self self.' \
         'ex the letter x 1'
     fi
   fi
