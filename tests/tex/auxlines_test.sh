@@ -5,8 +5,9 @@
 # (within a time limit) with no TeX error and no stray text on the page;
 # the run after it, which reads the aux files that run wrote anew, is
 # clean and typesets what the good build did.
-#   - a reference line without its last field, before other lines, and
-#     one with its key alone: the lines after them still count;
+#   - a reference line without its last field, before another reference
+#     line or a label, and one with its key alone: the lines after them
+#     still count;
 #   - a line without its last field as the last line of the part's file;
 #   - the main file cut inside a field of its last reference line, and the
 #     part's file cut inside its checkpoint, which spans lines;
@@ -46,6 +47,7 @@ words() { text "$1" | tr -d '0-9,?' | tr -s ' '; }
 damage() {
   case $1 in
   short-last) sed -i '0,/^\\WLK@entry{gamma}/s/^\(\\WLK@entry{gamma}{p}{glo}{n}\){[0-9]*}$/\1/' "$2" ;;
+  short-label) sed -i '0,/^\\WLK@entry{beta}/s/^\(\\WLK@entry{beta}{p}{glo}{n}\){[0-9]*}$/\1/' "$2" ;;
   short-key) sed -i '0,/^\\WLK@entry{beta}/s/^\(\\WLK@entry{beta}\).*/\1/' "$2" ;;
   short-at-end) printf '%s\n' '\WLK@entry{beta}{p}{glo}{n}' >>"$2" ;;
   cut-field)
@@ -103,6 +105,7 @@ for engine in "${engines[@]}"; do
   latex "$engine" only && cp only.pdf good/ || continue
   log_has "$engine good build without the part" only no "Package wordlark Warning"
   try "$engine" paper short-last paper.aux "is damaged near line" "key 'gamma' lacks fields"
+  try "$engine" paper short-label paper.aux "is damaged near line" "key 'beta' lacks fields"
   try "$engine" paper short-key paper.aux "is damaged near line"
   try "$engine" paper short-at-end part.aux "is damaged near line"
   try "$engine" paper cut-field paper.aux "is cut short at line"
