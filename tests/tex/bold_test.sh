@@ -69,11 +69,11 @@ cat >known.tex <<'EOF'
 \ExplSyntaxOn
 \AddToHook { begindocument / end }
   {
-    \exp_args:Nc \cs_if_eq:NNTF { bfseries/copy.borrow } \bfseries
+    \exp_args:Nc \cs_if_eq:NNTF { bfseries/copy.bold } \bfseries
       { \typeout { BOLD~KNOWN } } { \typeout { BOLD~UNKNOWN } }
   }
 \AddToHook { enddocument / afteraux }
-  { \typeout { BOLD~STATES~ \int_use:N \g__wordlark_borrow_bold_int } }
+  { \typeout { BOLD~STATES~ \int_use:N \g__wordlark_bold_int } }
 \ExplSyntaxOff
 \makeatother
 EOF

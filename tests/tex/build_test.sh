@@ -84,10 +84,12 @@ done
 # A list made from other references than those of the aux files: every run
 # warns until wordlark and makeindex have run, not only the one that changed
 # them, be it a term that the list shows or one that is in no database. A
-# run that only moved pages does not. Rows: the references, the runs
-# without wordlark, whether they warn, the list after the last of them; the
-# last row leaves the list file as it was, so that only wordlark's log tells
-# that wordlark has run.
+# run that only moved pages does not, and nor do the runs after the one that
+# dropped the only reference to a term in no database, whose list file is
+# the one that wordlark would make again. Rows: the references, the runs
+# without wordlark, whether they warn (yes, no, or only the first), the list
+# after the last of them; the last two rows leave the list file as it was,
+# so that only wordlark's log tells that wordlark has run.
 printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
   '@entry{gpu, GPU, graphics processing unit}' >stale.gdf
 stale=(
@@ -95,7 +97,8 @@ stale=(
   '\wlk{cpu}'                       3 yes 'CPU central processing unit 1 GPU graphics processing unit 1'
   '\wlk{cpu} \wlk{missing}'         2 yes 'CPU central processing unit 1 Acronyms'
   '\newpage \wlk{cpu} \wlk{missing}' 2 no  'CPU central processing unit 2 Acronyms'
-  '\newpage \wlk{cpu}'              2 yes 'CPU central processing unit 2 Acronyms'
+  '\newpage \wlk{cpu}'              2 first 'CPU central processing unit 2 Acronyms'
+  '\newpage \wlk{cpu} \wlk{other}'  2 yes 'CPU central processing unit 2 Acronyms'
 )
 for engine in "${engines[@]}"; do
   job=stale-$engine
@@ -114,6 +117,7 @@ for engine in "${engines[@]}"; do
       # The first run of changed references warns anyway.
       if [ "$run" -gt 1 ] || [ "$warns" = no ]; then
         want=$warns
+        [ "$warns" = first ] && want=no
         [ "$i" = 0 ] && want=no
         log_has "$engine: $refs, run $run without wordlark" "$job" "$want" \
           "The references have changed"

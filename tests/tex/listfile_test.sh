@@ -22,7 +22,8 @@
 # the warning of its real cause: an entry that wordlark could not parse
 # (the database line, and the .wlg), a line that makeindex rejected (the
 # .wli), a list file without the line that wordlark wrote (run makeindex),
-# and only a key that no database defines "none of the database files".
+# and only a key that no database defines "none of the database files";
+# nor does the end of the run say so when the causes were others.
 #
 # Case verb: \verb in a description gets an error that names the key and
 # the database line, and the description shows as its text, with no raw
@@ -199,7 +200,10 @@ causes)
     "Term 'mail' of list 'glo' $undefined wordlark found it, but makeindex rejected 1 lines of paper.wls (see paper.wli)" \
     "Term 'none' of list 'glo' $undefined It is in none of the database files: terms."
   log_has "causes" paper no "Term 'bad' of list 'glo' $undefined It is in none" \
-    "Term 'mail' of list 'glo' $undefined It is in none" "Term 'cpu'" "Term 'ram'"
+    "Term 'mail' of list 'glo' $undefined It is in none" "Term 'cpu'" "Term 'ram'" \
+    "There were terms in none of the database files"
+  log_has "causes, at the end" paper yes \
+    "There were terms that the list file lacks: the warnings above name the file to look at for each."
   # The list file without the line of ram, as if edited.
   sed -i 's/name@example/name"@example/' terms.gdf
   lists paper terms || finish
