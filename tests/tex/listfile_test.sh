@@ -25,14 +25,17 @@
 # and only a key that no database defines "none of the database files";
 # nor does the end of the run say so when the causes were others.
 #
+# Case newref: a term of a list of all terms that the text references for
+# the first time shows at once, where the list file is small.
+#
 # Case verb: \verb in a description gets an error that names the key and
 # the database line, and the description shows as its text, with no raw
 # TeX error, in the list and in \wlkdesc.
 #
-#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk|causes|verb
+#   listfile_test.sh WORDLARK SOURCE_DIR large|damaged|latexmk|causes|newref|verb
 
 test_name=tex/listfile
-cases="large|damaged|latexmk|causes|verb"
+cases="large|damaged|latexmk|causes|newref|verb"
 here=$(cd -- "$(dirname -- "$0")" && pwd)
 # shellcheck source-path=SCRIPTDIR source=common.sh
 source "$here/common.sh"
@@ -212,6 +215,21 @@ causes)
   log_has "a line gone" paper yes \
     "Term 'ram' of list 'glo' $undefined wordlark found it, but the list file paper.wld lacks it. Run makeindex again, then LaTeX."
   log_has "a line gone" paper no "Term 'mail'"
+  ;;
+newref)
+  # A list of all terms of a small list file keeps every entry: a term
+  # referenced for the first time shows before wordlark has run again.
+  printf '%s\n' '@entry{cpu, CPU, central processing unit}' \
+    '@entry{gpu, GPU, graphics processing unit}' >terms.gdf
+  for refs in '\wlk{cpu}' '\wlk{cpu} and \wlk{gpu}'; do
+    printf '%s\n' '\documentclass{article}' '\usepackage{wordlark}' \
+      '\begin{document}' '\wlkall' "See $refs." '\printwordlark{Glossary}' \
+      '\end{document}' >paper.tex
+    [ -e paper.wld ] || { latex pdflatex paper && lists paper terms || finish; }
+    latex pdflatex paper || finish
+  done
+  has_text "newref" paper "See CPU and GPU."
+  log_has "newref" paper no "Term 'gpu' of list 'glo' undefined"
   ;;
 verb)
   printf '%s\n' '@entry{cpu, CPU, central processing unit}' '' \
