@@ -11,6 +11,7 @@
 # Checked: the first use, the later uses and the full form of every style,
 # with capitals and plurals, set for every list, for one list and for one
 # key; footnotes, outside the link of their term; the text, the aux line and
+# the full form under a case change too; the text, the aux line and
 # the link of \wlkdisp, under a case change too, and that it spends the
 # first use; an acronym used
 # once shown as its long form alone, without a link, and left out of its
@@ -94,6 +95,10 @@ rows=(
   'three letters, TLA, Frequently asked question (FAQ)'
   '\wlkdisp{lattice}{orders}, \wlkdisp*{lattice}{{partial} orders}, \MakeUppercase{\wlkdisp{lattice}{big}}'
   'orders, partial orders, BIG'
+  '\MakeUppercase{\wlkacfull{ph}}'
+  'PH (POTENTIAL OF HYDROGEN)'
+  '\MakeUppercase{\wlkacfull{os}}'
+  'OS (OPERATING SYSTEM)'
 )
 for engine in "${engines[@]}"; do
   for hyperref in no yes; do
